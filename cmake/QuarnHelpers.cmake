@@ -1,0 +1,69 @@
+# Build helpers shared by every folder.
+
+# Warnings apply to our own targets only, never to Qt or system headers.
+function(quarn_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+if(QUARN_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# quarn_library(NAME folder-target SOURCES_DIR dir [DEPS ...] [QT])
+# One static library per source folder; every .cpp and .h of the folder (not of its
+# subfolders) belongs to it. AUTOMOC runs when the folder uses Qt.
+function(quarn_library name)
+    cmake_parse_arguments(ARG "QT" "DIR" "DEPS;EXCLUDE" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    foreach(ex IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ex}")
+    endforeach()
+    set(cpps ${sources})
+    list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+    if(NOT cpps)
+        # A folder whose code has not arrived yet still gives a target to link.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+    quarn_warnings(${name})
+endfunction()
+
+# quarn_test(NAME LABEL unit|gui|gl SOURCES ... LIBS ...)
+# One GoogleTest program; its cases are listed when CTest runs it (a gui or gl program
+# needs a display even to list its cases). Each case runs in its own sealed folders,
+# made by the shared test main.
+function(quarn_test name)
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL unit)
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE quarn_test_support ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    quarn_warnings(${name})
+    set(env "QUARN_TEST_LABEL=${ARG_LABEL}" "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+            "QUARN_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    if(ARG_LABEL STREQUAL "gl")
+        list(APPEND env "LIBGL_ALWAYS_SOFTWARE=1")
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()

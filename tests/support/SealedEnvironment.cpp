@@ -1,0 +1,81 @@
+#include "SealedEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testenv {
+
+namespace {
+
+Folders sealedFolders;
+
+std::string envOr(const char *name, const std::string &fallback)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
+std::string makeDir(const fs::path &path, fs::perms perms = fs::perms::owner_all)
+{
+    fs::create_directories(path);
+    fs::permissions(path, perms, fs::perm_options::replace);
+    return path.string();
+}
+
+} // namespace
+
+const Folders &folders()
+{
+    return sealedFolders;
+}
+
+std::string sourceDir()
+{
+    return envOr("QUARN_SOURCE_DIR", QUARN_TEST_SOURCE_DIR);
+}
+
+std::string buildDir()
+{
+    return envOr("QUARN_BUILD_DIR", QUARN_TEST_BUILD_DIR);
+}
+
+void seal()
+{
+    std::string pattern = (fs::temp_directory_path() / "quarn-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder for the test");
+    sealedFolders.root = pattern;
+    const fs::path root(pattern);
+    sealedFolders.data = makeDir(root / "data") + "/";
+    sealedFolders.config = makeDir(root / "config");
+    sealedFolders.runtime = makeDir(root / "runtime");
+    sealedFolders.scratch = makeDir(root / "scratch");
+
+    setenv("QUARN_DATA_DIR", sealedFolders.data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", sealedFolders.config.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", sealedFolders.runtime.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "xdgdata").c_str(), 1);
+    setenv("HOME", (root / "home").c_str(), 1);
+    fs::create_directories(root / "home");
+    unsetenv("QUARN_REGISTRY_DIR");
+    // No locale may change how numbers are read or written.
+    setenv("LC_ALL", "C", 0);
+
+    const std::string label = envOr("QUARN_TEST_LABEL", "unit");
+    if (label != "gl" && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+void unseal()
+{
+    if (sealedFolders.root.empty() || std::getenv("QUARN_KEEP_TEST_DIRS"))
+        return;
+    std::error_code ignored;
+    fs::remove_all(sealedFolders.root, ignored);
+}
+
+} // namespace testenv

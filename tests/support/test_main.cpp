@@ -1,0 +1,25 @@
+#include "SealedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+// Every test program gets a QApplication, so widgets, timers and the event loop work
+// the same as in the program. Unit tests run it on the offscreen platform; gl tests
+// need the X display that xvfb-run provides.
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    testenv::seal();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName("QUARN");
+        result = RUN_ALL_TESTS();
+    }
+    testenv::unseal();
+    return result;
+}
