@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// What the core, the readers and the document window use of the main window. The main
+/// window installs its implementation when it loads; until then (and in tests that install
+/// nothing) every call goes to a base whose members do nothing, so a recording fake
+/// overrides only what a test checks.
+namespace mf {
+
+class Services
+{
+public:
+    virtual ~Services() = default;
+
+    /// Progress of a long operation in the status bar. Init with a total of 0 shows nothing.
+    virtual void Progress_Init(std::int32_t total) {}
+    /// Sets the percentage from value and lets the message loop run once.
+    virtual void Progress_Show(std::int32_t value) {}
+    /// Hides the bar; harmless when nothing is shown.
+    virtual void Progress_Reset() {}
+
+    /// Stores one deferred command for the 10 ms one-shot timer (a later call replaces it).
+    virtual void Timer_Kick(const std::string &command) {}
+    /// The command dispatcher; the key is lower-cased by the dispatcher.
+    virtual void Mnu_Distribute(const std::string &commandKey) {}
+    /// Recomputes every command's state; the label only names the caller.
+    virtual void RDisp(const std::string &callerLabel) {}
+    /// Enables the document commands exactly while documents are open.
+    virtual void Init_UpdateUI(const std::string &callerLabel) {}
+};
+
+/// The installed main window, or the do-nothing base.
+Services &get();
+
+/// Installs the main window's services (nullptr restores the do-nothing base). The caller
+/// keeps ownership and uninstalls before it is destroyed.
+void install(Services *services);
+
+} // namespace mf
