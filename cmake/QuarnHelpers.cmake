@@ -67,3 +67,29 @@ function(quarn_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
+
+# quarn_test_folder(LIBS ...)
+# Every <name>_test.cpp of the calling folder becomes its own test program. The label
+# comes from the name: <name>_gl_test.cpp runs as gl, <name>_gui_test.cpp as gui,
+# everything else as unit. Files named <name>_support.cpp are linked into every program
+# of the folder.
+function(quarn_test_folder)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp
+                                        ${CMAKE_CURRENT_SOURCE_DIR}/*_support.h)
+    foreach(t IN LISTS tests)
+        get_filename_component(name ${t} NAME_WE)
+        set(label unit)
+        if(name MATCHES "_gl_test$")
+            set(label gl)
+        elseif(name MATCHES "_gui_test$")
+            set(label gui)
+        endif()
+        set(timeout_arg)
+        if(ARG_TIMEOUT)
+            set(timeout_arg TIMEOUT ${ARG_TIMEOUT})
+        endif()
+        quarn_test(${name} LABEL ${label} ${timeout_arg} SOURCES ${t} ${support} LIBS ${ARG_LIBS})
+    endforeach()
+endfunction()
