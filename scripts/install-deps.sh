@@ -10,8 +10,9 @@ packages=(
     libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
     xvfb xauth xfonts-base fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    librsvg2-bin tango-icon-theme
+    librsvg2-bin tango-icon-theme iso-flags-svg
     clang
+    locales-all
 )
 
 missing=()

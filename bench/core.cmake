@@ -1,0 +1,2 @@
+# Benchmarks of the core's shared helpers.
+quarn_bench(strings_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/strings_bench.cpp LIBS quarn_core)

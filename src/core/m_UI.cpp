@@ -1,0 +1,65 @@
+#include "m_UI.h"
+
+#include "m_App.h"
+#include "m_CCR_Common.h"
+#include "m_Registry.h"
+#include "m_Strings.h"
+#include "m_VBExtensions.h"
+
+#include "platform/Folders.h"
+
+#include <cmath>
+
+namespace m_UI {
+
+namespace {
+
+std::string trimBlanks(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+} // namespace
+
+void UI_Language_Get()
+{
+    using m_App::AppEnv;
+    DataFolder = platform::folders::dataFolder();
+
+    const double number = std::floor(
+        m_Strings::Val(m_Registry::HKCUGet("Software\\KERVO\\QUARN", "StartupLanguage", "0")));
+    const int language = (number < 0 || number > 16) ? 0 : static_cast<int>(number);
+
+    std::string entry = m_Registry::HKLMGet("Software\\KERVO\\QUARN\\Language",
+                                            std::to_string(language), "ENG,ENG,EN");
+    for (char &c : entry) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    entry = trimBlanks(entry);
+    for (char &c : entry) {
+        if (c == ' ' || c == ';')
+            c = ',';
+    }
+    const std::vector<std::string> parts = m_VBExtensions::Split6(entry, ",");
+
+    const std::string appFolder = m_CCR_Common::AppFolder();
+    if (parts.size() == 3) {
+        AppEnv.LanguageFile = DataFolder + "Lang/" + parts[0] + ".TXC";
+        AppEnv.HelpFile = appFolder + parts[1] + ".CHM";
+        AppEnv.LanguageIndex = static_cast<std::int16_t>(language);
+        AppEnv.NewsFolder = DataFolder + (language == 0 ? "HTM/DE/" : "HTM/EN/");
+    } else {
+        AppEnv.LanguageFile = DataFolder + "Lang/ENG.TXC";
+        AppEnv.HelpFile = appFolder + "ENG.CHM";
+        AppEnv.LanguageIndex = 1;
+        // The English pages lie in the data folder whichever way the language was chosen.
+        AppEnv.NewsFolder = DataFolder + "HTM/EN/";
+    }
+}
+
+} // namespace m_UI
