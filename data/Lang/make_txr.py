@@ -124,9 +124,9 @@ def build(rows, col):
     lines = [""] * LINES
     for n, r in rows.items():
         lines[n - 1] = r[col]
-    data = "\r\n".join(lines).encode("cp1252")
-    # sanity: exactly 3001 lines when split at CR LF
-    if len(data.split(b"\r\n")) != LINES:
+    # Every line, the last one too, ends in CR LF.
+    data = "".join(line + "\r\n" for line in lines).encode("cp1252")
+    if data.count(b"\r\n") != LINES:
         fail("internal: line count is not %d" % LINES)
     return data
 
