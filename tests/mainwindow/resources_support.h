@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+/// What the image-resource tests share: where the built bundle, the test fixture bundle and
+/// the icon table are, and small helpers to make and read pictures.
+namespace restest {
+
+/// The bundle the build made (share/quarn/ZOTH_RES24.rcc of the build tree).
+std::string bundlePath();
+
+/// The fixture bundle: HALF (25 x 9, left 12 columns red, the rest transparent), BROKEN
+/// (text) and EMPTY (no bytes).
+std::string fixturePath();
+
+/// One row of resources/icons/icons.tsv. sizes is empty for a picture kept at its own size.
+struct IconRow
+{
+    std::string key;
+    std::string source;
+    std::vector<int> sizes;
+};
+std::vector<IconRow> iconTable();
+
+/// The image encoded as PNG.
+QByteArray pngBytes(const QImage &image);
+
+/// A file in the scratch folder holding the text; returns its path.
+std::string scratchFile(const std::string &name, const std::string &content);
+
+} // namespace restest
