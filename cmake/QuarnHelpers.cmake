@@ -5,7 +5,12 @@ function(quarn_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-if(QUARN_SANITIZE)
+if(QUARN_FUZZ)
+    # Every library gets coverage feedback and the sanitizers, so the fuzzers see into
+    # the readers; only the fuzz programs themselves link libFuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+elseif(QUARN_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
