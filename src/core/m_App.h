@@ -2,7 +2,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+class InstanceLink;
+}
 
 /// The application environment, the UI text table and the small tables filled while the
 /// program starts: colours, DPI factors and the numeric input box's response time.
@@ -62,5 +72,52 @@ void InitMenuResponseTime();
 /// leaves the event loop. Errors are reported by the trap "mod_App.UnloadAll" and the
 /// next step runs, so the program always ends.
 void UnloadAll();
+
+/// The three windows of the start, loaded in this order by Main: the hidden receiver of
+/// hand-overs (it takes the link), the start picture, and the hidden start-up form whose
+/// load runs the start-up steps and loads the main window.
+struct StartupWindows
+{
+    std::function<void(std::unique_ptr<platform::InstanceLink> link)> loadLink;
+    std::function<void()> loadSplashHelp;
+    std::function<void()> loadSplash;
+};
+
+/// How long a second start keeps trying to reach the running program.
+inline constexpr int HandOverPatienceMs = 8000;
+
+/// The program's entry, on a QApplication that exists. A second start hands its
+/// arguments, made absolute, to the running program and returns 0; one that can neither
+/// hand over nor become the running program says why and returns 1. The running program
+/// loads the three windows (an error in one load does not stop the next), runs the event
+/// loop until UnloadAll ends it and returns its exit code.
+int Main(const StartupWindows &windows);
+
+/// The program's arguments (without the program), each made absolute against the current
+/// folder; empty arguments are left out.
+std::vector<std::string> AbsoluteArguments();
+
+/// The first start-up steps: the data folder is seeded from the installed template when it
+/// is missing, AppEnv.IniFile and AppEnv.RegKey are set, and the UI language is chosen
+/// (m_UI::UI_Language_Get).
+void InitEnvironment();
+
+/// Sets the main window's caption (the top-level widget named "MF") to UI text 1000
+/// followed by two blanks. The caller only names itself.
+void HeadLine(std::string_view caller);
+
+/// Opens a web address (http, https or mailto) or an existing local document that is not
+/// a program with the desktop's default application; any other text opens nothing.
+void ShellOpen(std::string_view target, QWidget *owner);
+/// True when ShellOpen would open the text.
+bool ShellOpenAllowed(std::string_view target);
+
+/// Asks the desktop's file manager (freedesktop FileManager1.ShowItemProperties) to show
+/// the file's properties. Raises m_VBExtensions::RuntimeError with source "ShowProps":
+/// number 2 for a missing file, 1155 when no file manager answered.
+void ShowProps(std::string_view path, QWidget *owner);
+/// The file's address as the file manager is given it: a file URL with every character
+/// but the unreserved ones and "/" percent-encoded, so it holds no "," either.
+std::string PropertiesUri(std::string_view path);
 
 } // namespace m_App

@@ -1,0 +1,330 @@
+#include "MF.h"
+
+#include "f_Link.h"
+#include "f_Splash.h"
+#include "f_Splash_Help.h"
+#include "m_IconHelper.h"
+#include "m_UI_Settings.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ProgramOptions.h"
+#include "core/m_App.h"
+#include "core/m_CCR_Common.h"
+#include "core/m_Files_OpenSeam.h"
+#include "core/m_HTMLHelp.h"
+#include "core/m_Registry.h"
+#include "core/m_Screen.h"
+#include "core/m_Strings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPointer>
+#include <QShortcut>
+#include <QSlider>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+MF *theWindow = nullptr;
+
+// One statement of the start-up sequence under its trap.
+template <typename Step> void loadStep(long line, Step &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        trap::Report(error, "MF.MDIForm_Load", line);
+    }
+}
+
+// The local files of a drop, in the order of its list.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+MF *MF::instance()
+{
+    return theWindow;
+}
+
+MF::MF()
+{
+    setObjectName(QStringLiteral("MF"));
+    theWindow = this;
+    buildFrame();
+    connectControls();
+}
+
+MF::~MF()
+{
+    if (theWindow == this)
+        theWindow = nullptr;
+    if (&mf::get() == this)
+        mf::install(nullptr);
+}
+
+MF *MF::load()
+{
+    if (m_App::AppEnv.Unloading) {
+        // A late load after the end began ends the program instead of starting it anew.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return nullptr;
+    }
+    if (theWindow)
+        return theWindow;
+    auto *window = new MF();
+    mf::install(window);
+    window->MDIForm_Load();
+    return window;
+}
+
+QWidget *MF::ActiveForm() const
+{
+    QMdiSubWindow *current = mdi->currentSubWindow();
+    return current ? current->widget() : nullptr;
+}
+
+void MF::MDIForm_Load()
+{
+    loadStep(__LINE__, [] { f_Splash::unload(); });
+    loadStep(__LINE__, [] { m_App::InitDPI(); });
+    loadStep(__LINE__, [] { m_UI::Init_UISettings(); });
+    loadStep(__LINE__, [] { m_App::InitMenuResponseTime(); });
+    // The frame is never smaller than 800 x 600 pixels.
+    loadStep(__LINE__, [this] { setMinimumSize(800, 600); });
+    loadStep(__LINE__, [this] { m_IconHelper::SetWindowIcons(*this, "AAA", true); });
+    loadStep(__LINE__, [this] { m_Screen::WindowPosition_Load(*this); });
+    loadStep(__LINE__, [this] { Init_Options(); });
+    loadStep(__LINE__, [this] { Init_Icons_All(true); });
+    loadStep(__LINE__, [this] { Init_Toolbars(); });
+    loadStep(__LINE__, [this] { Init_Menu(); });
+    loadStep(__LINE__, [this] { Init_Colors(); });
+    loadStep(__LINE__, [this] { LoadPopupMenuForm(); });
+    loadStep(__LINE__, [this] { BuildRTFColorTable(); });
+    loadStep(__LINE__, [this] { pic_Bottom->setFixedHeight(lbl_LineCol->height()); });
+    loadStep(__LINE__, [this] { rtf_XYZ->clear(); });
+    loadStep(__LINE__, [this] { Init_TabStrip(true); });
+    loadStep(__LINE__, [this] { LoadGraphicsSettings(); });
+    loadStep(__LINE__, [this] {
+        cbo_Style->clear();
+        for (int text : {545, 546, 547, 548, 578, 549, 550, 551})
+            cbo_Style->addItem(
+                QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(text)]));
+    });
+    loadStep(__LINE__, [] { m_App::InitColorTable(); });
+    loadStep(__LINE__, [this] { ApplyEditorSettingsToTemplate(); });
+    loadStep(__LINE__, [this] { SprachenRegistrieren(); });
+    loadStep(__LINE__, [this] { Recent_MenueUpdate(); });
+    loadStep(__LINE__, [this] { Init_UpdateUI("MDIForm_Load"); });
+    loadStep(__LINE__, [this] {
+        sld_Speed->setValue(m_Registry::INIGetLong("Animation", "Speed", 0));
+        // Also when the stored speed is the slider's first value, which raises no change.
+        mf::AnimationDelay = static_cast<float>(std::abs(10 - sld_Speed->value())) / 10.0f;
+    });
+    loadStep(__LINE__, [] { f_Splash_Help::unload(); });
+    loadStep(__LINE__, [] { m_Files::LoadByCommand(m_App::AbsoluteArguments()); });
+    loadStep(__LINE__, [this] { show(); });
+    loadStep(__LINE__, [this] {
+        if (m_Registry::INIGetDefault("GUI", "DoWhatsNew", "-1") == "-1")
+            ShowWhatsNew();
+    });
+    loadStep(__LINE__, [this] { StartCount_Increment(); });
+    loadStep(__LINE__, [] {
+        m_Registry::HKCUPut(m_App::AppEnv.RegKey, "FullPath",
+                            QCoreApplication::applicationFilePath().toStdString());
+    });
+    loadDone = true;
+    // Hand-overs that came in while the program started are opened now.
+    if (f_Link *link = f_Link::instance())
+        link->StartupDone();
+}
+
+void MF::Init_Options()
+{
+    mf::Init_Options(mf::ProgramOptions);
+}
+
+void MF::SprachenRegistrieren()
+{
+    for (const char *dialect : {"dina", "dinb", "dinc", "heidenhain", "iselncp", "hpgl", "dxf"})
+        RegisterSprache(dialect);
+}
+
+void MF::Init_ChangeIcons()
+{
+    if (changeIconsBusy)
+        return;
+    changeIconsBusy = true;
+    Init_Icons_All(false);
+    Init_Toolbars();
+    pic_Top_Resize();
+    changeIconsBusy = false;
+}
+
+void MF::StartCount_Increment()
+{
+    try {
+        const std::string stored = m_Registry::HKCUGet(m_App::AppEnv.RegKey, "StartCount", "");
+        const double count = std::nearbyint(m_Strings::ValDot(stored)) + 1;
+        // A count beyond 32 bits is not counted on, as the number cannot hold it.
+        if (count > std::numeric_limits<std::int32_t>::max() ||
+            count < std::numeric_limits<std::int32_t>::min())
+            return;
+        m_Registry::HKCUPut(m_App::AppEnv.RegKey, "StartCount",
+                            std::to_string(static_cast<std::int32_t>(count)));
+    } catch (const std::exception &) {
+        // A start that cannot be counted is simply not counted.
+    }
+}
+
+void MF::mnu_language_Click(int Index)
+{
+    const std::string stored = m_Registry::HKCUGet(m_App::AppEnv.RegKey, "StartupLanguage", "0");
+    if (std::nearbyint(m_Strings::Val(stored)) == Index)
+        return;
+    m_Registry::HKCUPut(m_App::AppEnv.RegKey, "StartupLanguage", std::to_string(Index));
+    const std::int32_t answer = m_CCR_Common::MsgBoxW(
+        m_App::LangStr[722], m_CCR_Common::vbYesNo + m_CCR_Common::vbQuestion, m_App::LangStr[723]);
+    if (answer == m_CCR_Common::vbYes)
+        close();
+}
+
+void MF::RestoreAndRaise()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+// The close: first every other window is asked to close, in the order they were made;
+// a document whose close the user cancels stops the whole close.
+void MF::closeEvent(QCloseEvent *event)
+{
+    if (m_App::AppEnv.Unloading) {
+        event->accept();
+        return;
+    }
+    closeRunning = true;
+    if (!MDIForm_QueryUnload()) {
+        closeRunning = false;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    MDIForm_Unload();
+}
+
+bool MF::MDIForm_QueryUnload()
+{
+    mf::DocCloseCancelled = false;
+    QList<QPointer<QWidget>> windows;
+    for (QMdiSubWindow *sub : mdi->subWindowList(QMdiArea::CreationOrder))
+        windows << sub;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        // Popup menus, tooltips and the like are parts of other windows, not windows.
+        if (widget == this || widget->objectName() == QLatin1String("f_Hidden") ||
+            type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        windows << widget;
+    }
+    for (const QPointer<QWidget> &window : windows) {
+        if (!window)
+            continue;
+        const bool closed = window->close();
+        if (mf::DocCloseCancelled || !closed) {
+            mf::DocCloseCancelled = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+void MF::MDIForm_Unload()
+{
+    try {
+        m_Screen::WindowPosition_Save(*this);
+    } catch (const std::exception &error) {
+        trap::Report(error, "MF.MDIForm_Unload", __LINE__);
+    }
+    m_HTMLHelp::HTMLHelp_CloseAll();
+    hide();
+    UnloadPopupMenuForm();
+    f_Link::unload();
+    m_App::UnloadAll();
+}
+
+void MF::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void MF::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void MF::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    for (const QString &file : files) {
+        m_Files::doOpen(file.toStdString());
+        tb->update();
+        QCoreApplication::processEvents();
+    }
+}
+
+void MF::ucMDIKeys_KeyDown(int KeyCode, int Shift)
+{
+    constexpr int ctrlOnly = 2;
+    if (Shift != ctrlOnly)
+        return;
+    if (KeyCode == 79)
+        Mnu_Distribute("open");
+    else if (KeyCode == 78)
+        Mnu_Distribute("new");
+}
+
+// Ctrl+O and Ctrl+N reach the dispatcher from the empty frame only: once a document is
+// open, its own keys decide.
+void MF::updateKeyCatcher()
+{
+    const bool empty = mdi->subWindowList().isEmpty();
+    keyOpen->setEnabled(empty);
+    keyNew->setEnabled(empty);
+}

@@ -1,0 +1,86 @@
+#include "f_Splash_Help.h"
+
+#include "m_PNG_Resource.h"
+
+#include "core/ErrorTrap.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+f_Splash_Help *thePicture = nullptr;
+
+template <typename Step> void loadStep(long line, Step &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        trap::ReportIn(error, "f_Splash_Help.Form_Load", line);
+    }
+}
+
+} // namespace
+
+f_Splash_Help *f_Splash_Help::instance()
+{
+    return thePicture;
+}
+
+f_Splash_Help::f_Splash_Help() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("f_Splash_Help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    img_Bildchen = new QLabel(this);
+    img_Bildchen->setObjectName(QStringLiteral("img_Bildchen"));
+    img_Bildchen->move(0, 0);
+    thePicture = this;
+}
+
+f_Splash_Help::~f_Splash_Help()
+{
+    if (thePicture == this)
+        thePicture = nullptr;
+}
+
+void f_Splash_Help::load()
+{
+    if (thePicture)
+        return;
+    (new f_Splash_Help())->Form_Load();
+}
+
+void f_Splash_Help::unload()
+{
+    if (thePicture) {
+        f_Splash_Help *picture = thePicture;
+        thePicture = nullptr;
+        picture->close();
+    }
+}
+
+void f_Splash_Help::Form_Load()
+{
+    loadStep(__LINE__, [] { m_PNG_Resource::StartGDIPlus(); });
+    loadStep(__LINE__, [this] {
+        const QImage picture = m_PNG_Resource::LoadImageFromCustomRes("QV_SPLASH", "PNG");
+        img_Bildchen->setPixmap(QPixmap::fromImage(picture));
+        img_Bildchen->resize(picture.size());
+    });
+    loadStep(__LINE__, [] { m_PNG_Resource::StopGDIPlus(); });
+    loadStep(__LINE__, [this] {
+        setWindowState(Qt::WindowNoState);
+        resize(img_Bildchen->size());
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->geometry().center() - rect().center());
+    });
+    loadStep(__LINE__, [this] {
+        show();
+        // Painted now: the rest of the start runs before the event loop does.
+        QCoreApplication::processEvents();
+        repaint();
+    });
+}
