@@ -1,0 +1,216 @@
+#include "interpret/GrafikMachen.h"
+
+#include "interpret/ImportCNC.h"
+#include "interpret/ImportDXF.h"
+#include "interpret/ImportHPGL.h"
+#include "interpret/ImportHeidenhain.h"
+#include "interpret/ImportISEL.h"
+#include "interpret/NCSettings.h"
+
+#include "core/MainWindowServices.h"
+#include "core/clsWaitCursor.h"
+#include "core/m_App.h"
+
+#include <array>
+#include <exception>
+
+namespace interpret {
+
+namespace {
+
+/// Pens are layers named by UI text 258 and the pen number.
+ReadResult readHPGL(const ReaderInput &input, ProgressSink &progress)
+{
+    const std::string &pen = m_App::LangStr[258];
+    return pen.empty() ? ImportHPGL(input, progress) : ImportHPGL(input, progress, pen);
+}
+
+/// A language, the settings section loaded for it (empty: none) and its reader.
+struct ReaderRow
+{
+    std::string_view language;
+    std::string_view section;
+    ReaderFunction reader;
+};
+
+const std::array<ReaderRow, 7> readerTable = {{
+    {"dina", "dina", &ImportCNC},
+    {"dinb", "dinb", &ImportCNC},
+    {"dinc", "dinc", &ImportCNC},
+    {"heidenhain", "heidenhain", &ImportHeidenHain},
+    {"iselncp", "iselncp", &ImportISEL},
+    {"hpgl", "", &readHPGL},
+    {"dxf", "", &ImportDXF},
+}};
+
+std::string lowerCase(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+    return out;
+}
+
+const ReaderRow *rowOfLanguage(std::string_view language)
+{
+    const std::string lower = lowerCase(language);
+    for (const ReaderRow &row : readerTable) {
+        if (row.language == lower)
+            return &row;
+    }
+    return nullptr;
+}
+
+/// Printable form of raw line bytes for a message.
+std::string printable(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    for (char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        out.push_back(u >= 0x20 && u < 0x7F ? c : '?');
+    }
+    return out;
+}
+
+/// Clears the guard on every way out, so that no failure leaves a document unreadable.
+class GuardScope
+{
+public:
+    explicit GuardScope(DocumentSeam &doc) : doc(doc) { doc.readGuard.running = true; }
+    ~GuardScope()
+    {
+        doc.readGuard.running = false;
+        doc.readGuard.pending = false;
+    }
+    GuardScope(const GuardScope &) = delete;
+    GuardScope &operator=(const GuardScope &) = delete;
+
+private:
+    DocumentSeam &doc;
+};
+
+void readOnce(DocumentSeam &doc, ProgressSink &progress)
+{
+    const std::string language = lowerCase(doc.Language());
+    const ReaderRow *row = rowOfLanguage(language);
+    if (!row)
+        return;
+
+    ReaderInput input;
+    std::vector<std::string> settingFaults;
+    if (!row->section.empty()) {
+        doc.SetNCSettings(LoadNCSettings(row->section, doc.CurrentNCSettings(), &settingFaults));
+    }
+    input.Settings = doc.CurrentNCSettings();
+    if (row->language == "hpgl")
+        input.HPGLFactor = LoadHPGLFactor();
+    if (!row->reader) {
+        if (!settingFaults.empty())
+            doc.ShowReadProblems(problemReport(ReadResult{}, settingFaults));
+        return;
+    }
+
+    clsWaitCursor waitCursor;
+    waitCursor.Show();
+    input.Text = doc.Text();
+    input.LineCount = doc.LineCount();
+    input.Selection = doc.GetSel();
+    input.Language = language;
+    input.OldLayerListe = doc.OldLayerListe();
+    input.HasOldLayers = doc.HasOldLayers();
+
+    ReadResult result = row->reader(input, progress);
+    // The text is no longer needed: free it before the view is filled.
+    input = ReaderInput{};
+
+    if (!result.AxisTextX.empty() || !result.AxisTextY.empty() || !result.AxisTextZ.empty())
+        doc.SetAxisTexts(result.AxisTextX, result.AxisTextY, result.AxisTextZ);
+    const bool draw = result.Draw;
+    const std::string report = problemReport(result, settingFaults);
+    doc.TakeReadResult(std::move(result));
+    if (draw)
+        doc.Backplot_Draw(doc.BackplotDrawn());
+    progress.Reset();
+    if (!report.empty())
+        doc.ShowReadProblems(report);
+}
+
+} // namespace
+
+ReaderFunction readerOfLanguage(std::string_view language)
+{
+    const ReaderRow *row = rowOfLanguage(language);
+    return row ? row->reader : nullptr;
+}
+
+std::string problemReport(const ReadResult &result, const std::vector<std::string> &settingFaults)
+{
+    if (result.ProblemCount == 0 && settingFaults.empty())
+        return {};
+    std::string text;
+    for (const std::string &fault : settingFaults)
+        text += "Setting " + fault + "\n";
+    if (result.ProblemCount > 0) {
+        text += std::to_string(result.ProblemCount) +
+                (result.ProblemCount == 1 ? " line was" : " lines were") +
+                " not read as written:\n";
+        constexpr std::size_t shown = 10;
+        for (std::size_t i = 0; i < result.Problems.size() && i < shown; ++i) {
+            const ReadProblem &p = result.Problems[i];
+            text += "line " + std::to_string(p.LineNo);
+            if (p.Column > 0)
+                text += ", column " + std::to_string(p.Column);
+            text += ": " + p.Message;
+            if (!p.Raw.empty())
+                text += "  [" + printable(p.Raw) + "]";
+            text += "\n";
+        }
+        if (result.ProblemCount > static_cast<std::int64_t>(shown))
+            text += "... and " + std::to_string(result.ProblemCount - static_cast<std::int64_t>(shown)) +
+                    " more\n";
+    }
+    if (!result.ReaderName.empty())
+        text += result.ReaderName;
+    else
+        text += "f_DOC.GrafikMachen";
+    return text;
+}
+
+void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere)
+{
+    ProgressSink mainWindow;
+    GrafikMachen(doc, FromWhere, mainWindow);
+}
+
+void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere, ProgressSink &progress)
+{
+    (void)FromWhere;
+    if (doc.readGuard.running) {
+        // A request from inside a read (a timer or a command run by the message loop): it
+        // runs once when the read ends, and the outer read goes on undisturbed.
+        doc.readGuard.pending = true;
+        mf::get().RDisp("f_DOC.GrafikMachen");
+        doc.StopUpdateTimer();
+        return;
+    }
+    {
+        GuardScope guard(doc);
+        do {
+            doc.readGuard.pending = false;
+            try {
+                readOnce(doc, progress);
+            } catch (const std::exception &error) {
+                progress.Reset();
+                doc.ShowReadProblems(std::string(error.what()) + "\nf_DOC.GrafikMachen");
+            }
+            mf::get().RDisp("f_DOC.GrafikMachen");
+            doc.StopUpdateTimer();
+        } while (doc.readGuard.pending && !doc.Closing());
+    }
+    doc.ReadEnded();
+}
+
+} // namespace interpret

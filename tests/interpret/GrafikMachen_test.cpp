@@ -1,0 +1,265 @@
+#include "interpret/GrafikMachen.h"
+
+#include "core/MainWindowServices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace interpret;
+
+namespace {
+
+/// Records what the main window is asked to do.
+class RecordingMainWindow : public mf::Services
+{
+public:
+    RecordingMainWindow() { mf::install(this); }
+    ~RecordingMainWindow() override { mf::install(nullptr); }
+    void RDisp(const std::string &label) override { rdisp.push_back(label); }
+    void Progress_Init(std::int32_t total) override { inits.push_back(total); }
+    void Progress_Reset() override { ++resets; }
+    std::vector<std::string> rdisp;
+    std::vector<std::int32_t> inits;
+    int resets = 0;
+};
+
+/// A document window reduced to what GrafikMachen uses; it keeps the lists it is given
+/// and logs every call in order.
+class FakeDocument : public DocumentSeam
+{
+public:
+    std::string language = "dina";
+    std::string text;
+    TextSelection selection;
+    std::function<void()> onDraw;  ///< runs inside Backplot_Draw (where the message loop runs)
+    bool closing = false;
+
+    ReadResult lists;
+    NCSettings settings;
+    bool drawn = false;
+    std::vector<std::string> log;
+    std::vector<std::string> messages;
+    std::vector<bool> drawInits;
+    int takes = 0;
+
+    std::string Language() const override { return language; }
+    std::string Text() const override { return text; }
+    TextSelection GetSel() const override { return selection; }
+    std::int32_t LineCount() const override { return std::max(1, countLines(text)); }
+    const LayerList &OldLayerListe() const override { return lists.OldLayerListe; }
+    bool HasOldLayers() const override { return lists.HasOldLayers; }
+    const NCSettings &CurrentNCSettings() const override { return settings; }
+    void SetNCSettings(const NCSettings &s) override
+    {
+        settings = s;
+        log.push_back("settings");
+    }
+    void TakeReadResult(ReadResult &&r) override
+    {
+        lists = std::move(r);
+        ++takes;
+        log.push_back("take");
+    }
+    void SetAxisTexts(const std::string &x, const std::string &y, const std::string &z) override
+    {
+        log.push_back("axes " + x + y + z);
+    }
+    bool BackplotDrawn() const override { return drawn; }
+    void Backplot_Draw(bool init) override
+    {
+        drawInits.push_back(init);
+        log.push_back("draw");
+        if (onDraw)
+            onDraw();
+        if (lists.ED_Count > 0)
+            drawn = true;
+    }
+    void StopUpdateTimer() override { log.push_back("timer off"); }
+    void ShowReadProblems(const std::string &message) override
+    {
+        messages.push_back(message);
+        log.push_back("problems");
+    }
+    bool Closing() const override { return closing; }
+    void ReadEnded() override { log.push_back("ended"); }
+};
+
+TEST(GrafikMachen, ReadsSwapsDrawsAndRefreshesInOrder)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.language = "DINA";
+    doc.text = "T1\r\nG1 X10\r\nG1 Y5";
+    GrafikMachen(doc, "test");
+
+    EXPECT_EQ(doc.takes, 1);
+    EXPECT_EQ(doc.lists.ED_Count, 2);
+    EXPECT_EQ(doc.lists.LayerCount, 1);
+    const std::vector<std::string> want = {"settings", "axes XYZ", "take", "draw", "timer off",
+                                           "ended"};
+    EXPECT_EQ(doc.log, want);
+    ASSERT_EQ(doc.drawInits.size(), 1u);
+    EXPECT_FALSE(doc.drawInits[0]) << "the first drawing after a read does not zoom";
+    EXPECT_EQ(mainWindow.rdisp, std::vector<std::string>{"f_DOC.GrafikMachen"});
+    EXPECT_EQ(mainWindow.inits, std::vector<std::int32_t>{3});
+    EXPECT_GE(mainWindow.resets, 2);
+    EXPECT_FALSE(doc.Reading());
+}
+
+TEST(GrafikMachen, LanguagesWithoutAReaderOnlyRefreshTheCommands)
+{
+    for (const char *language : {"", "c/c++", "html", "dinx"}) {
+        SCOPED_TRACE(language);
+        RecordingMainWindow mainWindow;
+        FakeDocument doc;
+        doc.language = language;
+        doc.text = "G1 X10";
+        GrafikMachen(doc, "test");
+        EXPECT_EQ(doc.takes, 0);
+        EXPECT_EQ(doc.log, (std::vector<std::string>{"timer off", "ended"}));
+        EXPECT_EQ(mainWindow.rdisp.size(), 1u);
+    }
+}
+
+TEST(GrafikMachen, EveryGcodeStyleUsesTheGcodeReader)
+{
+    for (const char *language : {"dina", "dinb", "dinc", "DinC"})
+        EXPECT_NE(readerOfLanguage(language), nullptr) << language;
+    EXPECT_EQ(readerOfLanguage("dind"), nullptr);
+}
+
+TEST(GrafikMachen, EmptyTextReplacesTheListsButDoesNotDraw)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.text = "G1 X10";
+    GrafikMachen(doc, "first");
+    ASSERT_EQ(doc.lists.ED_Count, 1);
+    doc.text.clear();
+    doc.log.clear();
+    GrafikMachen(doc, "second");
+    EXPECT_EQ(doc.lists.ED_Count, 0);
+    EXPECT_EQ(doc.drawInits.size(), 1u) << "only the first read drew";
+    EXPECT_EQ(doc.lists.OldLayerListe.size(), 2u) << "the old layers stay";
+}
+
+TEST(GrafikMachen, RequestsDuringAReadRunOnceAfterIt)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.text = "G1 X10";
+    int nested = 0;
+    doc.onDraw = [&] {
+        // The message loop runs inside the drawing: timer and commands ask again, and
+        // find the lists untouched while they ask.
+        if (nested++ == 0) {
+            const int takesBefore = doc.takes;
+            for (int i = 0; i < 3; ++i)
+                GrafikMachen(doc, "timer");
+            EXPECT_EQ(doc.takes, takesBefore);
+            EXPECT_TRUE(doc.Reading());
+        }
+    };
+    GrafikMachen(doc, "open");
+    EXPECT_EQ(doc.takes, 2) << "three requests during the read ran as one read after it";
+    EXPECT_EQ(doc.log.back(), "ended");
+    EXPECT_EQ(std::count(doc.log.begin(), doc.log.end(), "ended"), 1);
+    EXPECT_FALSE(doc.Reading());
+}
+
+TEST(GrafikMachen, OneGuardCoversEveryReader)
+{
+    const struct
+    {
+        const char *language;
+        const char *text;
+    } rows[] = {
+        {"dinb", "G1 X10"},
+        {"heidenhain", "L X+10 F200"},
+        {"iselncp", "MOVEABS X1000"},
+        {"hpgl", "IN;\r\nPD100,0;"},
+        {"dxf", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n8\r\nA\r\n10\r\n0\r\n20\r\n"
+                "0\r\n11\r\n5\r\n21\r\n5\r\n0\r\nENDSEC\r\n0\r\nEOF"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.language);
+        RecordingMainWindow mainWindow;
+        FakeDocument doc;
+        doc.language = row.language;
+        doc.text = row.text;
+        int nested = 0;
+        doc.onDraw = [&] {
+            if (nested++ == 0)
+                GrafikMachen(doc, "timer");
+        };
+        GrafikMachen(doc, "open");
+        EXPECT_EQ(doc.takes, 2);
+        EXPECT_GE(doc.lists.ED_Count, 1);
+        EXPECT_FALSE(doc.Reading());
+    }
+}
+
+TEST(GrafikMachen, APendingReadIsDroppedWhenTheDocumentCloses)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.text = "G1 X10";
+    doc.onDraw = [&] {
+        GrafikMachen(doc, "timer");
+        doc.closing = true;
+    };
+    GrafikMachen(doc, "open");
+    EXPECT_EQ(doc.takes, 1);
+    EXPECT_EQ(doc.log.back(), "ended");
+}
+
+TEST(GrafikMachen, HiddenLayersStayHiddenAcrossReReads)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.text = "T1\r\nG1 X1\r\nT2\r\nG1 X2";
+    GrafikMachen(doc, "open");
+    ASSERT_EQ(doc.lists.LayerCount, 2);
+    // The layer dialog writes its flags into both lists.
+    doc.lists.LayerListe[2].Visible = 0;
+    doc.lists.OldLayerListe[2].Visible = 0;
+    // The edited text meets tool 2 first and brings a new tool 3.
+    doc.text = "T2\r\nG1 X5\r\nT3\r\nG1 X6\r\nT1\r\nG1 X7";
+    GrafikMachen(doc, "edit");
+    ASSERT_EQ(doc.lists.LayerCount, 3);
+    EXPECT_EQ(doc.lists.LayerListe[1], (LayerRow{"2", 0}));
+    EXPECT_EQ(doc.lists.LayerListe[2], (LayerRow{"3", 1}));
+    EXPECT_EQ(doc.lists.LayerListe[3], (LayerRow{"1", 1}));
+}
+
+TEST(GrafikMachen, ProblemsOfOneReadAreShownOnce)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.text = "S99999999999\r\nG1 X1\r\nS99999999999\r\nG1 X" + std::string(400, '9');
+    GrafikMachen(doc, "open");
+    ASSERT_EQ(doc.messages.size(), 1u);
+    EXPECT_NE(doc.messages[0].find("3 lines"), std::string::npos) << doc.messages[0];
+    EXPECT_NE(doc.messages[0].find("line 4"), std::string::npos) << doc.messages[0];
+    EXPECT_NE(doc.messages[0].find("f_DOC.ImportCNC"), std::string::npos);
+    EXPECT_EQ(doc.lists.ED_Count, 1) << "the good line was still read";
+}
+
+TEST(GrafikMachen, SelectionIsTakenFromTheEditor)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.text = "G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4";
+    doc.selection = {3, 0, 1, 2};
+    GrafikMachen(doc, "refresh");
+    EXPECT_EQ(doc.lists.ED_Count, 3);
+    EXPECT_EQ(doc.lists.ED[1].Kind, KindEmpty);
+    EXPECT_EQ(doc.lists.ED[2].LineNo, 2);
+    EXPECT_EQ(doc.lists.ED[3].LineNo, 3);
+}
+
+} // namespace
