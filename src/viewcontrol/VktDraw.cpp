@@ -1,0 +1,759 @@
+#include "VktDraw.h"
+
+#include "VktColor.h"
+#include "VktFonts.h"
+
+#include <QOpenGLContext>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace vkt {
+
+namespace {
+
+constexpr std::uint32_t npos = VktLayer::npos;
+
+std::uint32_t rgbaOf(std::uint32_t color) { return (color & 0x00FFFFFFu) | 0xFF000000u; }
+
+float safeWidth(float w) { return (w > 0 && std::isfinite(w)) ? w : 1.0f; }
+
+void vertex(Vec3 p) { glVertex3d(p.x, p.y, p.z); }
+
+Vec3 lerp(Vec3 a, Vec3 b, double f) { return a + (b - a) * f; }
+
+// Point of a polyline of n points at time t when every chord lasts `chord` seconds.
+Vec3 polylineAt(const Vec3 *pts, std::uint32_t n, double chord, double t)
+{
+    if (n == 0)
+        return {};
+    if (n == 1 || chord <= 0 || t <= 0)
+        return pts[0];
+    const double pos = t / chord;
+    if (pos >= n - 1)
+        return pts[n - 1];
+    const auto j = static_cast<std::uint32_t>(pos);
+    return lerp(pts[j], pts[j + 1], pos - j);
+}
+
+// The part of a polyline between times ta and tb as one line strip.
+void polylinePiece(const Vec3 *pts, std::uint32_t n, double chord, double ta, double tb)
+{
+    if (n < 2 || tb <= ta)
+        return;
+    glBegin(GL_LINE_STRIP);
+    vertex(polylineAt(pts, n, chord, ta));
+    for (std::uint32_t j = 1; j + 1 < n; ++j) {
+        const double tj = j * chord;
+        if (tj > ta && tj < tb)
+            vertex(pts[j]);
+    }
+    vertex(polylineAt(pts, n, chord, tb));
+    glEnd();
+}
+
+} // namespace
+
+void lineStipple(std::int32_t style, int &factor, std::uint16_t &pattern)
+{
+    switch (style) {
+    case vktStyleInvisible: factor = 1; pattern = 0x0000; break;
+    case vktStyleSolid:     factor = 1; pattern = 0xFFFF; break;
+    case vktStyleDash:      factor = 2; pattern = 0x3F3F; break;
+    case vktStyleDot:       factor = 2; pattern = 0x5555; break;
+    case vktStyleDashDot:   factor = 1; pattern = 0x18FF; break;
+    case vktStyleDashDotDot: factor = 2; pattern = 0x123F; break;
+    default:                factor = 1; pattern = 0xFFFF; break;
+    }
+}
+
+void ApplyLineStyle(std::int32_t style)
+{
+    int factor = 1;
+    std::uint16_t pattern = 0xFFFF;
+    lineStipple(style, factor, pattern);
+    glLineStipple(factor, pattern);
+}
+
+void PenCache::select(std::uint32_t color, std::int32_t style, bool force)
+{
+    if (force || !colorKnown_ || color != color_) {
+        glColor3f(colorRed(color), colorGreen(color), colorBlue(color));
+        color_ = color;
+        colorKnown_ = true;
+        ++colorSends;
+    }
+    if (force || style != style_) {
+        ApplyLineStyle(style);
+        style_ = style;
+        ++styleSends;
+    }
+}
+
+WindowCase classify(double t0, double t1, double d)
+{
+    if (t0 <= 0 && t1 >= d)
+        return WindowCase::Inside;
+    if (t0 >= d || t1 <= 0)
+        return WindowCase::Outside;
+    return WindowCase::Partial;
+}
+
+// --- building ------------------------------------------------------------------------
+
+void VktLayerCache::deleteLists(Bucket &b)
+{
+    // Lists are only freed with a context current; without one their context is gone.
+    const bool current = QOpenGLContext::currentContext() != nullptr;
+    for (std::vector<unsigned> *lists : {&b.ownLists, &b.outLists}) {
+        for (unsigned &l : *lists) {
+            if (l != 0 && current)
+                glDeleteLists(l, 1);
+            l = 0;
+        }
+    }
+    std::fill(b.ownValid.begin(), b.ownValid.end(), 0);
+    std::fill(b.outValid.begin(), b.outValid.end(), 0);
+}
+
+void VktLayerCache::releaseGL()
+{
+    for (Bucket &b : buckets_)
+        deleteLists(b);
+}
+
+void VktLayerCache::forgetGL()
+{
+    for (Bucket &b : buckets_) {
+        std::fill(b.ownLists.begin(), b.ownLists.end(), 0u);
+        std::fill(b.outLists.begin(), b.outLists.end(), 0u);
+        std::fill(b.ownValid.begin(), b.ownValid.end(), 0);
+        std::fill(b.outValid.begin(), b.outValid.end(), 0);
+    }
+}
+
+void VktLayerCache::invalidateChunk(std::uint32_t chunk, bool colorsOnly)
+{
+    for (Bucket &b : buckets_) {
+        if (chunk < b.ownValid.size())
+            b.ownValid[chunk] = 0;
+        if (!colorsOnly && chunk < b.outValid.size())
+            b.outValid[chunk] = 0;
+    }
+}
+
+void VktLayerCache::release()
+{
+    releaseGL();
+    xyz_ = {};
+    rgba_ = {};
+    firstVertex_ = {};
+    order_ = {};
+    ordinalOf_ = {};
+    endTime_ = {};
+    textOrdinals_ = {};
+    buckets_ = {};
+    builtStructure_ = 0;
+    builtStyle_ = 0;
+    builtTail_ = npos;
+    builtCount_ = 0;
+}
+
+std::size_t VktLayerCache::bytes() const
+{
+    std::size_t n = xyz_.capacity() * sizeof(float) + rgba_.capacity() * 4
+                    + firstVertex_.capacity() * 4 + order_.capacity() * 4
+                    + ordinalOf_.capacity() * 4
+                    + endTime_.capacity() * sizeof(double) + textOrdinals_.capacity() * 4;
+    for (const Bucket &b : buckets_)
+        n += b.indices.capacity() * 4 + b.ordinals.capacity() * 4;
+    return n;
+}
+
+void VktLayerCache::sync(VktLayer &layer)
+{
+    if (layer.structureVersion() != builtStructure_) {
+        rebuild(layer);
+    } else {
+        if (layer.keptPrefix() < static_cast<std::int32_t>(order_.size()))
+            truncate(static_cast<std::uint32_t>(std::max(layer.keptPrefix(), 0)));
+        if (layer.count() != builtCount_) {
+            const std::uint32_t from =
+                builtTail_ == npos ? layer.head() : layer.element(builtTail_).next;
+            append(layer, from);
+        }
+    }
+    layer.takeKeptPrefix();
+    if (layer.styleVersion() != builtStyle_)
+        rebuildBuckets(layer);
+    if (layer.allColorsChanged()) {
+        for (std::uint32_t e : order_)
+            fillColor(layer, e);
+        for (std::uint32_t k = 0; k * kChunk < order_.size(); ++k)
+            invalidateChunk(k, true);
+    } else {
+        for (std::uint32_t e : layer.colorChanges()) {
+            if (e < firstVertex_.size() && e < ordinalOf_.size() && ordinalOf_[e] != npos) {
+                fillColor(layer, e);
+                invalidateChunk(ordinalOf_[e] / kChunk, true);
+            }
+        }
+    }
+    layer.takeColorChanges();
+}
+
+void VktLayerCache::rebuild(VktLayer &layer)
+{
+    release();
+    const auto n = static_cast<std::size_t>(layer.count());
+    order_.reserve(n);
+    endTime_.reserve(n);
+    xyz_.reserve(n * 6);
+    rgba_.reserve(n * 2);
+    append(layer, layer.head());
+    builtStructure_ = layer.structureVersion();
+    // The colour list described the old arrays; the new ones hold the current colours.
+    layer.takeColorChanges();
+}
+
+void VktLayerCache::truncate(std::uint32_t keep)
+{
+    // The elements from ordinal `keep` on were removed from the end of the list; their
+    // slots are not reused before the layer empties, so their vertex starts still tell
+    // where the kept vertices end.
+    std::size_t vertexEnd = rgba_.size();
+    for (std::uint32_t i = keep; i < order_.size(); ++i) {
+        const std::uint32_t e = order_[i];
+        if (e < firstVertex_.size() && firstVertex_[e] != npos) {
+            vertexEnd = std::min<std::size_t>(vertexEnd, firstVertex_[e]);
+            break;
+        }
+    }
+    for (std::uint32_t i = keep; i < order_.size(); ++i) {
+        const std::uint32_t e = order_[i];
+        if (e < firstVertex_.size())
+            firstVertex_[e] = npos;
+        if (e < ordinalOf_.size())
+            ordinalOf_[e] = npos;
+    }
+    for (std::uint32_t k = keep / kChunk; k * kChunk < order_.size(); ++k)
+        invalidateChunk(k, false);
+    order_.resize(keep);
+    endTime_.resize(keep);
+    xyz_.resize(vertexEnd * 3);
+    rgba_.resize(vertexEnd);
+    for (Bucket &b : buckets_) {
+        const auto at = static_cast<std::size_t>(
+            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), keep) - b.ordinals.begin());
+        b.ordinals.resize(at);
+        b.indices.resize(at * (b.points ? 1 : 2));
+    }
+    textOrdinals_.erase(std::lower_bound(textOrdinals_.begin(), textOrdinals_.end(), keep),
+                        textOrdinals_.end());
+    builtTail_ = order_.empty() ? npos : order_.back();
+    builtCount_ = static_cast<std::int32_t>(order_.size());
+}
+
+void VktLayerCache::append(const VktLayer &layer, std::uint32_t from)
+{
+    if (firstVertex_.size() < layer.elementSlots())
+        firstVertex_.resize(layer.elementSlots(), npos);
+    if (ordinalOf_.size() < layer.elementSlots())
+        ordinalOf_.resize(layer.elementSlots(), npos);
+    const bool bucketsCurrent = builtStyle_ == layer.styleVersion();
+    if (!order_.empty())
+        invalidateChunk(static_cast<std::uint32_t>(order_.size() - 1) / kChunk, false);
+    for (std::uint32_t e = from; e != npos; e = layer.element(e).next) {
+        const auto ordinal = static_cast<std::uint32_t>(order_.size());
+        if (ordinal % kChunk == 0)
+            invalidateChunk(ordinal / kChunk, false);
+        addElementVertices(layer, e);
+        ordinalOf_[e] = ordinal;
+        order_.push_back(e);
+        const double before = endTime_.empty() ? 0.0 : endTime_.back();
+        endTime_.push_back(before + layer.element(e).duration);
+        if (bucketsCurrent)
+            bucketElement(layer, ordinal, e);
+        builtTail_ = e;
+    }
+    builtCount_ = layer.count();
+}
+
+void VktLayerCache::addElementVertices(const VktLayer &layer, std::uint32_t e)
+{
+    const VktLayer::Element &el = layer.element(e);
+    const auto push = [&](Vec3 p) {
+        xyz_.push_back(static_cast<float>(p.x));
+        xyz_.push_back(static_cast<float>(p.y));
+        xyz_.push_back(static_cast<float>(p.z));
+        rgba_.push_back(rgbaOf(el.color));
+    };
+    const auto first = static_cast<std::uint32_t>(rgba_.size());
+    switch (el.kind()) {
+    case ElementKind::Move:
+        firstVertex_[e] = first;
+        push(layer.moveStart(el));
+        push(layer.moveEnd(el));
+        break;
+    case ElementKind::Marker:
+        firstVertex_[e] = first;
+        push(layer.moveStart(el));
+        break;
+    case ElementKind::Arc: {
+        firstVertex_[e] = first;
+        const Vec3 *pts = layer.arcPoints(el);
+        const std::uint32_t n = layer.arc(el).count;
+        for (std::uint32_t i = 0; i < n; ++i)
+            push(pts[i]);
+        break;
+    }
+    case ElementKind::Text:
+    case ElementKind::ToolChange:
+        break;
+    }
+}
+
+void VktLayerCache::fillColor(const VktLayer &layer, std::uint32_t e)
+{
+    if (e >= firstVertex_.size() || firstVertex_[e] == npos)
+        return;
+    const VktLayer::Element &el = layer.element(e);
+    std::uint32_t n = 0;
+    switch (el.kind()) {
+    case ElementKind::Move: n = 2; break;
+    case ElementKind::Marker: n = 1; break;
+    case ElementKind::Arc: n = layer.arc(el).count; break;
+    default: return;
+    }
+    const std::uint32_t first = firstVertex_[e];
+    if (first + n > rgba_.size())
+        return;
+    std::fill(rgba_.begin() + first, rgba_.begin() + first + n, rgbaOf(el.color));
+}
+
+VktLayerCache::Bucket &VktLayerCache::bucketFor(bool points, std::int32_t style, float width)
+{
+    for (Bucket &b : buckets_)
+        if (b.points == points && b.style == style && b.width == width)
+            return b;
+    buckets_.push_back({});
+    Bucket &b = buckets_.back();
+    b.points = points;
+    b.style = style;
+    b.width = width;
+    return b;
+}
+
+void VktLayerCache::bucketElement(const VktLayer &layer, std::uint32_t ordinal, std::uint32_t e)
+{
+    const VktLayer::Element &el = layer.element(e);
+    switch (el.kind()) {
+    case ElementKind::Move: {
+        Bucket &b = bucketFor(false, el.style, el.width);
+        b.indices.push_back(firstVertex_[e]);
+        b.indices.push_back(firstVertex_[e] + 1);
+        b.ordinals.push_back(ordinal);
+        break;
+    }
+    case ElementKind::Marker: {
+        Bucket &b = bucketFor(true, el.style, el.width);
+        b.indices.push_back(firstVertex_[e]);
+        b.ordinals.push_back(ordinal);
+        break;
+    }
+    case ElementKind::Arc: {
+        const std::uint32_t n = layer.arc(el).count;
+        if (n < 2)
+            break;
+        Bucket &b = bucketFor(false, el.style, el.width);
+        for (std::uint32_t j = 0; j + 1 < n; ++j) {
+            b.indices.push_back(firstVertex_[e] + j);
+            b.indices.push_back(firstVertex_[e] + j + 1);
+            b.ordinals.push_back(ordinal);
+        }
+        break;
+    }
+    case ElementKind::Text:
+        textOrdinals_.push_back(ordinal);
+        break;
+    case ElementKind::ToolChange:
+        break;
+    }
+}
+
+void VktLayerCache::rebuildBuckets(const VktLayer &layer)
+{
+    releaseGL();
+    buckets_.clear();
+    textOrdinals_.clear();
+    for (std::uint32_t i = 0; i < order_.size(); ++i)
+        bucketElement(layer, i, order_[i]);
+    builtStyle_ = layer.styleVersion();
+}
+
+// --- time window ---------------------------------------------------------------------
+
+double VktLayerCache::startTime(std::uint32_t ordinal) const
+{
+    return ordinal == 0 ? 0.0 : endTime_[ordinal - 1];
+}
+
+WindowSplit VktLayerCache::split(double t0, double t1) const
+{
+    const auto n = static_cast<std::uint32_t>(order_.size());
+    WindowSplit s;
+    // Inside: start >= t0 and end <= t1. Start and end times only grow along the list,
+    // so the inside elements are one run.
+    std::uint32_t a = 0;
+    if (t0 > 0) {
+        const auto j = static_cast<std::uint32_t>(
+            std::lower_bound(endTime_.begin(), endTime_.end(), t0) - endTime_.begin());
+        a = std::min(j + 1, n);
+    }
+    const auto b = static_cast<std::uint32_t>(
+        std::upper_bound(endTime_.begin(), endTime_.end(), t1) - endTime_.begin());
+    s.insideFirst = a;
+    s.insideEnd = std::max(a, b);
+    s.partFirst = s.insideFirst;
+    s.partEnd = s.insideEnd;
+    for (const std::int64_t c : {std::int64_t(a) - 1, std::int64_t(b)}) {
+        if (c < 0 || c >= n)
+            continue;
+        const auto ci = static_cast<std::uint32_t>(c);
+        const double start = startTime(ci);
+        if (classify(t0 - start, t1 - start, endTime_[ci] - start) == WindowCase::Partial) {
+            s.partFirst = std::min(s.partFirst, ci);
+            s.partEnd = std::max(s.partEnd, ci + 1);
+        }
+    }
+    return s;
+}
+
+// --- drawing -------------------------------------------------------------------------
+
+void VktLayerCache::drawEntries(const Bucket &b, std::size_t lo, std::size_t hi, bool own,
+                                const std::vector<std::uint32_t> *colors)
+{
+    if (hi <= lo)
+        return;
+    if (own) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors ? colors->data() : rgba_.data());
+    }
+    const std::size_t per = b.points ? 1 : 2;
+    glDrawElements(b.points ? GL_POINTS : GL_LINES, static_cast<GLsizei>((hi - lo) * per),
+                   GL_UNSIGNED_INT, b.indices.data() + lo * per);
+    if (own)
+        glDisableClientState(GL_COLOR_ARRAY);
+}
+
+void VktLayerCache::callChunk(Bucket &b, std::uint32_t chunk, bool own)
+{
+    std::vector<unsigned> &lists = own ? b.ownLists : b.outLists;
+    std::vector<std::uint8_t> &valid = own ? b.ownValid : b.outValid;
+    if (lists.size() <= chunk) {
+        lists.resize(chunk + 1, 0);
+        valid.resize(chunk + 1, 0);
+    }
+    if (!valid[chunk]) {
+        const std::uint32_t from = chunk * kChunk;
+        const std::uint32_t to = from + kChunk;
+        const auto lo = static_cast<std::size_t>(
+            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from) - b.ordinals.begin());
+        const auto hi = static_cast<std::size_t>(
+            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), to) - b.ordinals.begin());
+        if (lists[chunk] == 0 && hi > lo)
+            lists[chunk] = glGenLists(1);
+        if (lists[chunk] != 0) {
+            glNewList(lists[chunk], GL_COMPILE);
+            drawEntries(b, lo, hi, own, nullptr);
+            glEndList();
+        }
+        valid[chunk] = 1;
+    }
+    if (lists[chunk] != 0) {
+        glCallList(lists[chunk]);
+    }
+}
+
+void VktLayerCache::drawRange(std::uint32_t from, std::uint32_t to, bool own,
+                              const DrawPass &pass, const std::vector<std::uint32_t> *colors)
+{
+    if (from >= to)
+        return;
+    const auto n = static_cast<std::uint32_t>(order_.size());
+    for (Bucket &b : buckets_) {
+        if (own && b.style == vktStyleInvisible)
+            continue;
+        const auto lo = static_cast<std::size_t>(
+            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from) - b.ordinals.begin());
+        const auto hi = static_cast<std::size_t>(
+            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), to) - b.ordinals.begin());
+        if (hi <= lo)
+            continue;
+        if (own)
+            pass.pens->select(pass.pens->color(), b.style, false);
+        else
+            pass.pens->select(pass.outColor, pass.outStyle, false);
+        if (b.points)
+            glPointSize(safeWidth(b.width));
+        else
+            glLineWidth(safeWidth(b.width));
+        if (colors) {
+            // Random colours are drawn once each: no list is worth making.
+            drawEntries(b, lo, hi, own, colors);
+        } else {
+            // Whole runs come from their display list, the cut runs at the two ends of
+            // the range from the arrays.
+            for (std::uint32_t k = from / kChunk; k * kChunk < to; ++k) {
+                const std::uint32_t cs = k * kChunk;
+                const std::uint32_t ce = std::min(cs + kChunk, n);
+                if (cs >= from && ce <= to) {
+                    callChunk(b, k, own);
+                    continue;
+                }
+                const std::uint32_t a = std::max(from, cs);
+                const std::uint32_t z = std::min(to, ce);
+                const auto l = static_cast<std::size_t>(
+                    std::lower_bound(b.ordinals.begin(), b.ordinals.end(), a) - b.ordinals.begin());
+                const auto h = static_cast<std::size_t>(
+                    std::lower_bound(b.ordinals.begin(), b.ordinals.end(), z) - b.ordinals.begin());
+                drawEntries(b, l, h, own, nullptr);
+            }
+        }
+        if (own)
+            pass.pens->forgetColor();
+    }
+}
+
+void VktLayerCache::drawPartial(const VktLayer &layer, std::uint32_t ordinal,
+                                const DrawPass &pass, std::uint32_t overrideColor,
+                                bool useOverride) const
+{
+    const std::uint32_t e = order_[ordinal];
+    const VktLayer::Element &el = layer.element(e);
+    const double start = startTime(ordinal);
+    const double t0 = pass.t0 - start;
+    const double t1 = pass.t1 - start;
+    const double d = endTime_[ordinal] - start;
+    const std::uint32_t ownColor = useOverride ? overrideColor : el.color;
+    const bool outVisible = pass.outStyle != vktStyleInvisible;
+    const bool ownVisible = el.style != vktStyleInvisible;
+    const WindowCase c = classify(t0, t1, d);
+
+    switch (el.kind()) {
+    case ElementKind::Move:
+    case ElementKind::Marker: {
+        const Vec3 a = layer.moveStart(el);
+        const Vec3 b = layer.moveEnd(el);
+        const bool marker = el.kind() == ElementKind::Marker;
+        const auto piece = [&](Vec3 p, Vec3 q, std::uint32_t color, std::int32_t style) {
+            pass.pens->select(color, style, false);
+            if (marker) {
+                glPointSize(safeWidth(el.width));
+                glBegin(GL_POINTS);
+                vertex(p);
+            } else {
+                glLineWidth(safeWidth(el.width));
+                glBegin(GL_LINES);
+                vertex(p);
+                vertex(q);
+            }
+            glEnd();
+        };
+        if (c == WindowCase::Inside) {
+            if (ownVisible) {
+                piece(a, b, ownColor, el.style);
+                if (pass.toolPosition)
+                    *pass.toolPosition = b;
+            }
+        } else if (c == WindowCase::Outside) {
+            if (outVisible)
+                piece(a, b, pass.outColor, pass.outStyle);
+        } else {
+            const Vec3 p0 = t0 > 0 ? lerp(a, b, t0 / d) : a;
+            const Vec3 p1 = t1 < d ? lerp(a, b, t1 / d) : b;
+            if (t0 > 0 && outVisible)
+                piece(a, p0, pass.outColor, pass.outStyle);
+            if (ownVisible)
+                piece(p0, p1, ownColor, el.style);
+            if (t1 < d) {
+                if (outVisible)
+                    piece(p1, b, pass.outColor, pass.outStyle);
+                if (pass.toolPosition)
+                    *pass.toolPosition = p1;
+            }
+        }
+        break;
+    }
+    case ElementKind::Arc: {
+        const Vec3 *pts = layer.arcPoints(el);
+        const std::uint32_t n = layer.arc(el).count;
+        const double chord = n > 1 ? d / (n - 1) : 0.0;
+        glLineWidth(safeWidth(el.width));
+        if (c == WindowCase::Inside) {
+            if (ownVisible) {
+                pass.pens->select(ownColor, el.style, false);
+                polylinePiece(pts, n, chord, 0, d);
+                if (pass.toolPosition && n > 0)
+                    *pass.toolPosition = pts[n - 1];
+            }
+        } else if (c == WindowCase::Outside) {
+            if (outVisible) {
+                pass.pens->select(pass.outColor, pass.outStyle, false);
+                polylinePiece(pts, n, chord, 0, d);
+            }
+        } else {
+            const double ta = std::max(t0, 0.0);
+            const double tb = std::min(t1, d);
+            if (t0 > 0 && outVisible) {
+                pass.pens->select(pass.outColor, pass.outStyle, false);
+                polylinePiece(pts, n, chord, 0, ta);
+            }
+            if (ownVisible) {
+                pass.pens->select(ownColor, el.style, false);
+                polylinePiece(pts, n, chord, ta, tb);
+            }
+            if (t1 < d) {
+                if (outVisible) {
+                    pass.pens->select(pass.outColor, pass.outStyle, false);
+                    polylinePiece(pts, n, chord, tb, d);
+                }
+                if (pass.toolPosition)
+                    *pass.toolPosition = polylineAt(pts, n, chord, tb);
+            }
+        }
+        break;
+    }
+    case ElementKind::Text:
+    case ElementKind::ToolChange:
+        break;
+    }
+}
+
+void VktLayerCache::drawTexts(const VktLayer &layer, const DrawPass &pass,
+                              const std::vector<std::uint32_t> *randomColors) const
+{
+    if (!pass.font || !pass.font->hasLists())
+        return;
+    for (const std::uint32_t ordinal : textOrdinals_) {
+        const std::uint32_t e = order_[ordinal];
+        const VktLayer::Element &el = layer.element(e);
+        const double start = startTime(ordinal);
+        const bool outside = pass.t0 - start > 0 || pass.t1 - start < -0.00001;
+        if (outside) {
+            if (pass.outStyle == vktStyleInvisible)
+                continue;
+            pass.pens->select(pass.outColor, pass.outStyle, false);
+        } else {
+            if (el.style == vktStyleInvisible)
+                continue;
+            pass.pens->select(randomColors ? (*randomColors)[ordinal] : el.color, el.style, false);
+        }
+        const VktLayer::TextItem &item = layer.text(el);
+        glPushMatrix();
+        glTranslated(item.anchor.x, item.anchor.y, item.anchor.z);
+        pass.font->draw(item.label);
+        glPopMatrix();
+    }
+}
+
+void VktLayerCache::setToolPosition(const VktLayer &layer, const WindowSplit &s,
+                                    const DrawPass &pass) const
+{
+    // The receiver ends where the last drawn inside part ends: a split at the window end
+    // wins, else the last wholly inside element that has a visible own style.
+    if (!pass.toolPosition)
+        return;
+    if (s.partEnd > s.insideEnd) {
+        const std::uint32_t ordinal = s.partEnd - 1;
+        const double start = startTime(ordinal);
+        const double d = endTime_[ordinal] - start;
+        if (pass.t1 - start < d)
+            return;   // drawPartial has set it
+    }
+    for (std::uint32_t i = s.insideEnd; i > s.insideFirst; --i) {
+        const VktLayer::Element &el = layer.element(order_[i - 1]);
+        if (el.style == vktStyleInvisible)
+            continue;
+        switch (el.kind()) {
+        case ElementKind::Move:
+        case ElementKind::Marker:
+            *pass.toolPosition = layer.moveEnd(el);
+            return;
+        case ElementKind::Arc: {
+            const std::uint32_t n = layer.arc(el).count;
+            if (n > 0) {
+                *pass.toolPosition = layer.arcPoints(el)[n - 1];
+                return;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+double VktLayerCache::draw(const VktLayer &layer, const DrawPass &pass)
+{
+    glEnable(GL_LINE_STIPPLE);
+    pass.pens->select(pass.outColor, pass.outStyle, true);
+    if (order_.empty()) {
+        pass.pens->select(0, vktStyleSolid, true);
+        glDisable(GL_LINE_STIPPLE);
+        return layer.duration();
+    }
+
+    std::vector<std::uint32_t> randomByOrdinal;
+    std::vector<std::uint32_t> randomByVertex;
+    if (pass.random) {
+        std::minstd_rand generator(pass.randomSeed == 0 ? 1u : pass.randomSeed);
+        randomByOrdinal.resize(order_.size());
+        randomByVertex.resize(rgba_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            const std::uint32_t r1 = generator() % 256u;
+            const std::uint32_t r2 = generator() % 256u;
+            const std::uint32_t r3 = generator() % 256u;
+            randomByOrdinal[i] = (r1 << 16) + (r2 << 8) + r3;
+        }
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            const std::uint32_t e = order_[i];
+            const std::uint32_t first = firstVertex_[e];
+            if (first == npos)
+                continue;
+            const VktLayer::Element &el = layer.element(e);
+            std::uint32_t n = el.kind() == ElementKind::Move ? 2
+                              : el.kind() == ElementKind::Arc ? layer.arc(el).count : 1;
+            for (std::uint32_t v = first; v < first + n && v < randomByVertex.size(); ++v)
+                randomByVertex[v] = rgbaOf(randomByOrdinal[i]);
+        }
+    }
+
+    const WindowSplit s = split(pass.t0, pass.t1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, xyz_.data());
+    if (pass.outStyle != vktStyleInvisible) {
+        drawRange(0, s.partFirst, false, pass, nullptr);
+        drawRange(s.partEnd, static_cast<std::uint32_t>(order_.size()), false, pass, nullptr);
+    }
+    drawRange(s.insideFirst, s.insideEnd, true, pass, pass.random ? &randomByVertex : nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+
+    for (std::uint32_t i = s.partFirst; i < s.partEnd; ++i) {
+        if (i >= s.insideFirst && i < s.insideEnd)
+            continue;
+        drawPartial(layer, i, pass, pass.random ? randomByOrdinal[i] : 0, pass.random);
+    }
+    drawTexts(layer, pass, pass.random ? &randomByOrdinal : nullptr);
+    setToolPosition(layer, s, pass);
+
+    pass.pens->select(0, vktStyleSolid, true);
+    glDisable(GL_LINE_STIPPLE);
+    return layer.duration();
+}
+
+} // namespace vkt

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "VktScene.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vkt {
+
+class VktGlyphFont;
+
+/// GL line stipple of a StyleConstants value (other values draw solid).
+void ApplyLineStyle(std::int32_t style);
+/// Stipple factor and pattern of a style, as ApplyLineStyle sets them.
+void lineStipple(std::int32_t style, int &factor, std::uint16_t &pattern);
+
+/// The pen of the drawing code: sends colour and stipple to GL only when they change
+/// (or when forced). Starts as colour 0, style 1. After vertex arrays with colours the
+/// GL colour is unknown, so `forgetColor` makes the next selection send it.
+class PenCache
+{
+public:
+    void select(std::uint32_t color, std::int32_t style, bool force);
+    void forgetColor() { colorKnown_ = false; }
+    std::uint32_t color() const { return color_; }
+    std::int32_t style() const { return style_; }
+    /// How many colour and stipple changes went to GL (for tests).
+    int colorSends = 0;
+    int styleSends = 0;
+
+private:
+    std::uint32_t color_ = 0;
+    std::int32_t style_ = vktStyleSolid;
+    bool colorKnown_ = true;
+};
+
+/// What one layer pass draws with: the time window (seconds from the layer start), the
+/// pen of the part outside it, random colours, where the tool position goes.
+struct DrawPass
+{
+    double t0 = 0;
+    double t1 = 0;
+    std::uint32_t outColor = 0xC0C0C0;   ///< translated
+    std::int32_t outStyle = vktStyleInvisible;
+    bool random = false;
+    std::uint32_t randomSeed = 0;
+    Vec3 *toolPosition = nullptr;        ///< receives the end of the drawn part; may be null
+    const VktGlyphFont *font = nullptr;
+    PenCache *pens = nullptr;
+};
+
+/// Split of a layer by a time window: elements [insideFirst, insideEnd) (list ordinals)
+/// lie wholly inside, [partFirst, partEnd) holds them and the at most two elements cut by
+/// the window edges; everything outside [partFirst, partEnd) lies wholly outside.
+struct WindowSplit
+{
+    std::uint32_t insideFirst = 0;
+    std::uint32_t insideEnd = 0;
+    std::uint32_t partFirst = 0;
+    std::uint32_t partEnd = 0;
+};
+
+/// Classification of one element of duration d against a window relative to its start.
+enum class WindowCase { Inside, Outside, Partial };
+WindowCase classify(double t0, double t1, double d);
+
+/// Draw data of one layer, built from it in list order: vertex and colour arrays and,
+/// per line style and width, index lists, so that a frame costs a few array draws.
+/// Colours are patched in place when the layer reports changes; styles regroup the index
+/// lists; appends at the end extend the arrays; anything else rebuilds them.
+/// Runs of kChunk list ordinals are compiled into GL display lists once, so a frame
+/// hands the driver no vertex data; a colour patch or an append recompiles only the
+/// lists of the run it touches. The lists belong to the context current at `sync` and
+/// `draw`; `releaseGL` frees them in that context.
+class VktLayerCache
+{
+public:
+    static constexpr std::uint32_t kChunk = 16384;
+
+    VktLayerCache() = default;
+    VktLayerCache(const VktLayerCache &) = delete;
+    VktLayerCache &operator=(const VktLayerCache &) = delete;
+
+    /// Brings the arrays up to date with `layer` (consumes its colour-change list). Needs
+    /// the context the display lists were made in, when there are any.
+    void sync(VktLayer &layer);
+    /// Draws the layer for the pass (needs a current context and `sync` first). Returns
+    /// the layer's duration.
+    double draw(const VktLayer &layer, const DrawPass &pass);
+    /// Frees the display lists (needs their context current); the arrays stay.
+    void releaseGL();
+    /// Forgets the display lists without freeing them (their context is gone).
+    void forgetGL();
+    /// How the layer splits for a window (after `sync`).
+    WindowSplit split(double t0, double t1) const;
+    /// Start time of the element of list ordinal i.
+    double startTime(std::uint32_t ordinal) const;
+    std::uint32_t ordinals() const { return static_cast<std::uint32_t>(order_.size()); }
+    std::uint32_t elementOf(std::uint32_t ordinal) const { return order_[ordinal]; }
+    /// Bytes held by the arrays.
+    std::size_t bytes() const;
+    /// Frees the arrays and the display lists; the next sync rebuilds them.
+    void release();
+
+    struct Bucket
+    {
+        bool points = false;
+        std::int32_t style = vktStyleSolid;
+        float width = 1.0f;
+        std::vector<std::uint32_t> indices;    ///< 2 per line segment, 1 per point
+        std::vector<std::uint32_t> ordinals;   ///< list ordinal per segment or point
+        /// Display lists per run of ordinals: with the own colours, and without colours
+        /// (for the out pen); 0 when not made; `ownValid` false when colours changed.
+        std::vector<unsigned> ownLists;
+        std::vector<unsigned> outLists;
+        std::vector<std::uint8_t> ownValid;
+        std::vector<std::uint8_t> outValid;
+    };
+    const std::vector<Bucket> &buckets() const { return buckets_; }
+
+private:
+    void rebuild(VktLayer &layer);
+    void truncate(std::uint32_t ordinals);
+    void append(const VktLayer &layer, std::uint32_t from);
+    void addElementVertices(const VktLayer &layer, std::uint32_t e);
+    void rebuildBuckets(const VktLayer &layer);
+    void bucketElement(const VktLayer &layer, std::uint32_t ordinal, std::uint32_t e);
+    void fillColor(const VktLayer &layer, std::uint32_t e);
+    Bucket &bucketFor(bool points, std::int32_t style, float width);
+    void drawRange(std::uint32_t from, std::uint32_t to, bool own, const DrawPass &pass,
+                   const std::vector<std::uint32_t> *colors);
+    void drawEntries(const Bucket &b, std::size_t lo, std::size_t hi, bool own,
+                     const std::vector<std::uint32_t> *colors);
+    void callChunk(Bucket &b, std::uint32_t chunk, bool own);
+    void invalidateChunk(std::uint32_t chunk, bool colorsOnly);
+    void deleteLists(Bucket &b);
+    void drawPartial(const VktLayer &layer, std::uint32_t ordinal, const DrawPass &pass,
+                     std::uint32_t overrideColor, bool useOverride) const;
+    void drawTexts(const VktLayer &layer, const DrawPass &pass,
+                   const std::vector<std::uint32_t> *randomColors) const;
+    void setToolPosition(const VktLayer &layer, const WindowSplit &s, const DrawPass &pass) const;
+
+    std::vector<float> xyz_;                 ///< 3 floats per vertex
+    std::vector<std::uint32_t> rgba_;        ///< colour per vertex, bytes R G B A
+    std::vector<std::uint32_t> firstVertex_; ///< per element slot, npos for none
+    std::vector<std::uint32_t> order_;       ///< element slot per list ordinal
+    std::vector<std::uint32_t> ordinalOf_;   ///< list ordinal per element slot
+    std::vector<double> endTime_;            ///< running end time per list ordinal
+    std::vector<std::uint32_t> textOrdinals_;
+    std::vector<Bucket> buckets_;
+    std::uint64_t builtStructure_ = 0;
+    std::uint64_t builtStyle_ = 0;
+    std::uint32_t builtTail_ = VktLayer::npos;
+    std::int32_t builtCount_ = 0;
+};
+
+} // namespace vkt

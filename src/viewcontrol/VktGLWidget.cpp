@@ -1,0 +1,367 @@
+#include "VktGLWidget.h"
+
+#include "VktControlState.h"
+#include "VktMouse.h"
+#include "VktRender.h"
+#include "VktGLInfo.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <QToolTip>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <string>
+
+namespace vkt {
+
+namespace {
+
+int buttonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return kLeftButton;
+    case Qt::RightButton: return kRightButton;
+    case Qt::MiddleButton: return kMiddleButton;
+    default: return 0;
+    }
+}
+
+std::int16_t buttonsOf(Qt::MouseButtons b)
+{
+    return static_cast<std::int16_t>(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0)
+                                     | ((b & Qt::MiddleButton) ? 4 : 0));
+}
+
+int keysOf(Qt::KeyboardModifiers m)
+{
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0)
+           | ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+// Windows virtual-key code of a Qt key, as the stock key events carry it; 0 for keys
+// without one.
+std::int16_t virtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<std::int16_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<std::int16_t>(0x70 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_CapsLock: return 0x14;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Comma: return 0xBC;
+    case Qt::Key_Minus: return 0xBD;
+    case Qt::Key_Period: return 0xBE;
+    default: return 0;
+    }
+}
+
+std::string glString(GLenum name)
+{
+    const auto *text = reinterpret_cast<const char *>(glGetString(name));
+    return text ? text : "";
+}
+
+} // namespace
+
+// --- VktHostWidget -------------------------------------------------------------------
+
+VktHostWidget::VktHostWidget(VktControlState &state, QWidget *parent)
+    : QWidget(parent), state_(state)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+VktHostWidget::~VktHostWidget()
+{
+    delete view_;
+}
+
+bool VktHostWidget::platformHasGLWidgets()
+{
+    // The offscreen and minimal platforms cannot compose GL widgets (Qt fails when such a
+    // window is shown), so there the control has a window but no GL view.
+    const QString platform = QGuiApplication::platformName();
+    return qGuiApp && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void VktHostWidget::recreateView()
+{
+    if (view_) {
+        // The display lists belong to the old context: freed there, so that the new
+        // context makes its own. The old view may be painting (a host can ask for a new
+        // format from an event of the frame), so it goes later.
+        VktGLWidget *old = view_;
+        if (old->beginGL()) {
+            state_.glyphs.releaseLists();
+            for (VktLayerCache &cache : state_.caches)
+                cache.releaseGL();
+            old->endGL();
+        } else {
+            for (VktLayerCache &cache : state_.caches)
+                cache.forgetGL();
+        }
+        old->hide();
+        old->deleteLater();
+        view_ = nullptr;
+    }
+    state_.gl = nullptr;
+    if (!platformHasGLWidgets())
+        return;
+    static const int samplesFor[4] = {0, 2, 4, 8};
+    const int aa = state_.props.SceneAntiAliasing;
+    const int samples = (!state_.swRendering && aa >= 0 && aa <= 3) ? samplesFor[aa] : 0;
+
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 1);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setSamples(samples);
+
+    view_ = new VktGLWidget(state_, this);
+    view_->setFormat(format);
+    view_->samples = samples;
+    view_->setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    layout()->addWidget(view_);
+    state_.gl = view_;
+    if (isVisible())
+        view_->show();
+}
+
+// --- VktGLWidget ---------------------------------------------------------------------
+
+VktGLWidget::VktGLWidget(VktControlState &state, QWidget *parent)
+    : QOpenGLWidget(parent), state_(state)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setMinimumSize(1, 1);
+}
+
+VktGLWidget::~VktGLWidget()
+{
+    // A view replaced by a new one has handed its lists back already; only the view in
+    // use frees them.
+    if (state_.gl != this)
+        return;
+    if (context() && isValid()) {
+        makeCurrent();
+        state_.glyphs.releaseLists();
+        for (VktLayerCache &cache : state_.caches)
+            cache.releaseGL();
+        doneCurrent();
+    } else {
+        for (VktLayerCache &cache : state_.caches)
+            cache.forgetGL();
+    }
+    QToolTip::hideText();
+}
+
+bool VktGLWidget::beginGL()
+{
+    if (inPaint_)
+        return true;
+    if (!context() || !isValid())
+        return false;
+    if (nesting_++ == 0)
+        makeCurrent();
+    return true;
+}
+
+void VktGLWidget::endGL()
+{
+    if (inPaint_ || nesting_ == 0)
+        return;
+    if (--nesting_ == 0)
+        doneCurrent();
+}
+
+int VktGLWidget::pixelWidth() const
+{
+    return static_cast<int>(std::lround(width() * devicePixelRatioF()));
+}
+
+int VktGLWidget::pixelHeight() const
+{
+    return static_cast<int>(std::lround(height() * devicePixelRatioF()));
+}
+
+void VktGLWidget::initializeGL()
+{
+    VktControlState &s = state_;
+    s.mouseButtonDown = false;
+
+    glShadeModel(GL_FLAT);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+
+    s.openGLInfo = glString(GL_VENDOR) + "\n" + glString(GL_RENDERER) + "\n"
+                   + glString(GL_VERSION) + "\nPixel Format Index: "
+                   + std::to_string(pixelFormatIndex());
+
+    s.camera.setView(vktViewPerspective);
+    s.camera.pan = {};
+    s.camera.zoomScale = 1.0;
+
+    s.glyphs.build(s.props.MiniAxisScale, s.font);
+    s.glyphs.uploadLists();
+    const std::string *texts[3] = {&s.props.AxisTextX, &s.props.AxisTextY, &s.props.AxisTextZ};
+    for (int i = 0; i < 3; ++i)
+        s.axisLabels[i] = {vktAlignCenter + vktAlignMiddle, 0, *texts[i]};
+
+    if (s.savedView.valid) {
+        s.camera.pan = s.savedView.pan;
+        s.camera.viewMatrix = s.savedView.viewMatrix;
+        s.camera.zoomScale = s.savedView.zoomScale;
+        s.savedView.valid = false;
+    }
+    updateCamera(s);
+}
+
+void VktGLWidget::resizeGL(int, int)
+{
+    VktControlState &s = state_;
+    updateCamera(s);
+    const std::size_t bytes = static_cast<std::size_t>(std::max(pixelWidth(), 0))
+                              * static_cast<std::size_t>(std::max(pixelHeight(), 0)) * 4;
+    s.frameBuffer.assign(bytes, 0);
+    s.frameWidth = pixelWidth();
+    s.frameHeight = pixelHeight();
+    frameFresh = false;
+}
+
+void VktGLWidget::paintGL()
+{
+    if (frameFresh) {
+        frameFresh = false;
+        return;
+    }
+    inPaint_ = true;
+    renderScene(state_, false, false, 0, 0);
+    inPaint_ = false;
+}
+
+void VktGLWidget::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    const QPoint g = event->globalPosition().toPoint();
+    const int keys = keysOf(event->modifiers());
+    mousePress(state_, buttonOf(event->button()), p.x(), p.y(), g.x(), g.y(), keys);
+    if (state_.events)
+        state_.events->MouseDown(static_cast<std::int16_t>(buttonOf(event->button())),
+                                 static_cast<std::int16_t>(keys), p.x(), p.y());
+}
+
+void VktGLWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    const int keys = keysOf(event->modifiers());
+    mouseRelease(state_, buttonOf(event->button()), p.x(), p.y(), keys);
+    if (state_.events) {
+        state_.events->MouseUp(static_cast<std::int16_t>(buttonOf(event->button())),
+                               static_cast<std::int16_t>(keys), p.x(), p.y());
+        if (event->button() == Qt::LeftButton && rect().contains(p))
+            state_.events->Click();
+    }
+}
+
+void VktGLWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    const QPoint g = event->globalPosition().toPoint();
+    const int keys = keysOf(event->modifiers());
+    mouseMove(state_, p.x(), p.y(), g.x(), g.y(), keys);
+    if (state_.events)
+        state_.events->MouseMove(buttonsOf(event->buttons()), static_cast<std::int16_t>(keys),
+                                 p.x(), p.y());
+}
+
+void VktGLWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+    if (state_.events && event->button() == Qt::LeftButton)
+        state_.events->DblClick();
+}
+
+void VktGLWidget::wheelEvent(QWheelEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    mouseWheel(state_, event->angleDelta().y(), p.x(), p.y(), keysOf(event->modifiers()));
+    event->accept();
+}
+
+void VktGLWidget::leaveEvent(QEvent *event)
+{
+    if (state_.events)
+        state_.events->OnMouseLeave();
+    QOpenGLWidget::leaveEvent(event);
+}
+
+void VktGLWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!state_.events)
+        return;
+    std::int16_t code = virtualKey(event->key());
+    state_.events->KeyDown(code, static_cast<std::int16_t>(keysOf(event->modifiers())));
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() < 256) {
+        std::int16_t ascii = static_cast<std::int16_t>(text.at(0).unicode());
+        state_.events->KeyPress(ascii);
+    }
+}
+
+void VktGLWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!state_.events || event->isAutoRepeat())
+        return;
+    std::int16_t code = virtualKey(event->key());
+    state_.events->KeyUp(code, static_cast<std::int16_t>(keysOf(event->modifiers())));
+}
+
+} // namespace vkt

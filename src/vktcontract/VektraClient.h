@@ -1,0 +1,162 @@
+#pragma once
+
+#include "VektraContract.h"
+#include "VektraEvents.h"
+#include "VektraInterface.h"
+
+#include "platform/com/Dispatch.h"
+#include "platform/com/PropertyBag.h"
+#include "platform/com/Variant.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+class QWidget;
+
+namespace vektra {
+
+/// A host's handle on one view control: every member of the contract as a typed call
+/// that goes through IDispatch::Invoke by member number, the same by name for callers
+/// that hold only a name, the event connection and the window.
+///
+/// Calls never throw. A call that fails leaves its outputs at 0 (getters return 0,
+/// false or ""), and `lastResult()` tells the failure; a client without a control
+/// (creation failed) fails every call with E_POINTER. The client is move-only: it owns
+/// its event connection, which ends when the client does.
+class VektraClient : public VektraInterface
+{
+public:
+    VektraClient() = default;
+    explicit VektraClient(com::ComPtr<com::IDispatch> control);
+    ~VektraClient() override;
+    VektraClient(VektraClient &&other) noexcept;
+    VektraClient &operator=(VektraClient &&other) noexcept;
+    VektraClient(const VektraClient &) = delete;
+    VektraClient &operator=(const VektraClient &) = delete;
+
+    /// Creates a control through the component layer by its ProgID. On failure the
+    /// client holds no control and `result` (when given) says why; the component layer
+    /// has told the reason once.
+    static VektraClient create(com::HRESULT *result = nullptr);
+
+    bool isValid() const { return static_cast<bool>(control); }
+    com::IDispatch *dispatch() const { return control.get(); }
+    /// The result of the last typed call.
+    com::HRESULT lastResult() const { return last; }
+
+    /// A call by member number or by name (found through GetIDsOfNames).
+    com::HRESULT invoke(com::DISPID id, std::uint16_t flags, std::span<const com::Variant> args,
+                        com::Variant *result = nullptr);
+    com::HRESULT invoke(std::string_view name, std::uint16_t flags,
+                        std::span<const com::Variant> args, com::Variant *result = nullptr);
+    /// Property read and write, and method call, by name.
+    com::Variant get(std::string_view name);
+    com::HRESULT put(std::string_view name, const com::Variant &value);
+    com::HRESULT call(std::string_view name, std::initializer_list<com::Variant> args = {},
+                      com::Variant *result = nullptr);
+
+    /// Connects `handler` to the control's events (one handler per client; a second
+    /// advise replaces the first). The handler must outlive the connection.
+    com::HRESULT advise(VektraEvents &handler);
+    void unadvise();
+
+    /// The control's window as a child of `parent`; null when the control has none.
+    QWidget *createWindow(QWidget *parent);
+    void destroyWindow();
+
+    /// The control's persisted state (new, load, save) and its modified flag.
+    com::HRESULT initNew();
+    com::HRESULT load(com::IPropertyBag &bag);
+    com::HRESULT save(com::IPropertyBag &bag, bool clearDirty = true);
+    bool isDirty();
+
+    void SetView(std::int32_t view) override;
+    void SetZoom(std::int32_t zoom) override;
+    void AddMove(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
+                 double x1, double y1, double z1, double x2, double y2, double z2,
+                 std::int32_t speed) override;
+    void AddArc(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style, double x,
+                double y, double z, std::int32_t plane, double radius, double angle1, double angle2,
+                bool cw, double height, std::int32_t speed) override;
+    void AddMoveEx(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
+                   float Width, double x1, double y1, double z1, double x2, double y2, double z2,
+                   std::int32_t speed) override;
+    void AddArcEx(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
+                  float Width, double x, double y, double z, std::int32_t plane, double radius,
+                  double angle1, double angle2, bool cw, double height, std::int32_t speed) override;
+    void AddText(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
+                 std::int32_t align, double x, double y, double z, const std::string &text) override;
+    void SetColor(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::uint32_t Color) override;
+    void SetStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::int32_t Style) override;
+    void GetBounds(double &x1, double &y1, double &z1, double &x2, double &y2, double &z2) override;
+    void Remove(std::int32_t layer, std::int32_t id1, std::int32_t id2) override;
+    void Clear(std::int32_t layer) override;
+    void SetPointer(double x, double y, double z) override;
+    void SetColorStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::uint32_t Color,
+                       std::int32_t Style) override;
+    void ClearAll() override;
+    void RefreshLayer(std::int32_t layer) override;
+    void ClearAllTools() override;
+    void ClearTool(std::int16_t tool) override;
+    void DefineToolLinear(std::int16_t tool, bool cutting, double z1, double r1, double z2, double r2,
+                          std::uint32_t Color) override;
+    void DefineToolArc(std::int16_t tool, bool cutting, double zc, double rc, double radius,
+                       double angle1, double angle2, std::uint32_t Color) override;
+    void LoadPointer(const std::string &strFilename) override;
+    void SetModelSize(double x1, double y1, double z1, double x2, double y2, double z2) override;
+    void AddToolchange(std::int32_t layer, std::int16_t tool) override;
+    void DrawRandom() override;
+    void SetAxes(const com::Variant &Axes) override;
+    void SetAxesArr(const com::Variant &AxesArr) override;
+    void SetAxesInt(const com::Variant &Axes) override;
+    void GetCanvas(double &x1, double &y1, double &x2, double &y2) override;
+    void SetCanvas(double x1, double y1, double x2, double y2) override;
+    void SetAxis(std::int32_t Axis, std::uint32_t Color, std::int32_t Style, float Width,
+                 float Extension) override;
+    void SetZoomRect(std::uint32_t Color, std::int32_t Style, float Width) override;
+    std::int32_t GetCount(std::int32_t layer) override;
+    void AddMarker(std::int32_t layer, std::int32_t id, std::uint32_t Color, float Width, double x,
+                   double y, double z, std::int32_t speed) override;
+    bool SaveAsBitmap(const std::string &FileName) override;
+    void Render() override;
+    void Refresh() override;
+
+#define VKT_CLIENT_RW(Name, Type, Default)                                                     \
+    Type Name() override { return getAs<Type>(dispid::Name); }                                 \
+    void set##Name(In<Type> value) override { putValue(dispid::Name, toArgument(value)); }
+#define VKT_CLIENT_RO(Name, Type)                                                              \
+    Type Name() override { return getAs<Type>(dispid::Name); }
+    VKT_PROPERTIES(VKT_CLIENT_RW, VKT_CLIENT_RO)
+#undef VKT_CLIENT_RW
+#undef VKT_CLIENT_RO
+
+    com::ComPtr<com::IDispatch> Font() override;
+    void setFont(const com::ComPtr<com::IDispatch> &value) override;
+
+    /// Sets a property with any value (the control converts it), for the set of a
+    /// read-only property and other calls that must be able to fail.
+    com::HRESULT putProperty(com::DISPID id, const com::Variant &value);
+
+private:
+    template <class T>
+    T getAs(com::DISPID id);
+    void putValue(com::DISPID id, const com::Variant &value);
+    // One exact overload per property type: a colour must become a colour, and a Boolean
+    // must not be taken for a number.
+    static com::Variant toArgument(bool v);
+    static com::Variant toArgument(std::int16_t v);
+    static com::Variant toArgument(std::int32_t v);
+    static com::Variant toArgument(std::uint32_t v);
+    static com::Variant toArgument(float v);
+    static com::Variant toArgument(double v);
+    static com::Variant toArgument(const std::string &v);
+    void method(com::DISPID id, std::span<const com::Variant> args, com::Variant *result = nullptr);
+
+    com::ComPtr<com::IDispatch> control;
+    com::ComPtr<VektraEventSink> sink;
+    std::uint32_t cookie = 0;
+    com::HRESULT last = com::S_OK;
+};
+
+} // namespace vektra

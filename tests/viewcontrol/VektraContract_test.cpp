@@ -1,0 +1,300 @@
+// The member table and its dispatch: every member answers by name and by number with the
+// kind and the arguments the table gives it; wrong calls fail as automation fails them.
+
+#include "vktcontract/VektraInterface.h"
+#include "vktcontract/VektraMembers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+using namespace vektra;
+using com::Variant;
+
+namespace {
+
+// A value of the table's type for an argument, and for references a variable to hold it.
+struct Arguments
+{
+    std::vector<double> outputs = std::vector<double>(16, -1.0);
+    std::vector<std::int16_t> keys = std::vector<std::int16_t>(16, 0);
+    Variant any;
+    std::vector<Variant> values;
+
+    explicit Arguments(const MemberInfo &m)
+    {
+        std::size_t i = 0;
+        for (const ParamInfo &p : m.params) {
+            switch (p.type) {
+            case ArgType::I2: values.emplace_back(std::int16_t{1}); break;
+            case ArgType::I4: values.emplace_back(std::int32_t{1}); break;
+            case ArgType::R4: values.emplace_back(1.0f); break;
+            case ArgType::R8: values.emplace_back(1.0); break;
+            case ArgType::Bool: values.emplace_back(true); break;
+            case ArgType::Bstr: values.emplace_back("text"); break;
+            case ArgType::Color: values.push_back(Variant::color(0x8000000F)); break;
+            case ArgType::Variant: values.push_back(Variant::bytes({1, 2, 3})); break;
+            case ArgType::VariantRef: values.push_back(Variant::ref(any)); break;
+            case ArgType::R8Ref: values.push_back(Variant::ref(outputs[i])); break;
+            case ArgType::I2Ref: values.push_back(Variant::ref(keys[i])); break;
+            case ArgType::Dispatch: values.push_back(Variant::dispatch(nullptr)); break;
+            case ArgType::Unknown: values.push_back(Variant::unknown(nullptr)); break;
+            case ArgType::None: break;
+            }
+            ++i;
+        }
+    }
+};
+
+com::VarType varTypeOf(ArgType t)
+{
+    switch (t) {
+    case ArgType::I2: return com::VarType::I2;
+    case ArgType::I4:
+    case ArgType::Color: return com::VarType::I4;
+    case ArgType::R4: return com::VarType::R4;
+    case ArgType::R8: return com::VarType::R8;
+    case ArgType::Bool: return com::VarType::Bool;
+    case ArgType::Bstr: return com::VarType::Bstr;
+    case ArgType::Dispatch: return com::VarType::Dispatch;
+    default: return com::VarType::Empty;
+    }
+}
+
+// Records the typed calls that reach it.
+class Recorder : public VektraInterface
+{
+public:
+    std::vector<std::string> calls;
+    void AddMove(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
+                 double x1, double y1, double z1, double x2, double y2, double z2,
+                 std::int32_t speed) override
+    {
+        calls.push_back("AddMove");
+        lastColor = Color;
+        lastX1 = x1;
+        lastSpeed = speed;
+    }
+    void GetBounds(double &x1, double &y1, double &z1, double &x2, double &y2, double &z2) override
+    {
+        calls.push_back("GetBounds");
+        x1 = 1, y1 = 2, z1 = 3, x2 = 4, y2 = 5, z2 = 6;
+    }
+    std::int32_t GetCount(std::int32_t layer) override { return layer * 10; }
+    bool SaveAsBitmap(const std::string &name) override { return name == "ok.bmp"; }
+    void SetAxesArr(const Variant &a) override { seenByRef = a.isByRef(); }
+    std::uint32_t lastColor = 0;
+    double lastX1 = 0;
+    std::int32_t lastSpeed = 0;
+    bool seenByRef = false;
+};
+
+TEST(MemberTable, HoldsEveryNumberOnceWithUniqueNames)
+{
+    std::set<std::string> names;
+    std::set<com::DISPID> ids;
+    for (const MemberInfo &m : members()) {
+        std::string lower(m.name);
+        for (char &c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(names.insert(lower).second) << m.name;
+        EXPECT_TRUE(ids.insert(m.id).second) << m.name;
+        EXPECT_EQ(findMember(m.id), &m) << m.name;
+        EXPECT_EQ(findMember(lower), &m) << "names are found in any case: " << m.name;
+    }
+    for (com::DISPID id = 1; id <= 98; ++id)
+        EXPECT_NE(findMember(id), nullptr) << id;
+    for (com::DISPID stock : {-501, -504, -512, -514, -515, -520, -550})
+        EXPECT_NE(findMember(stock), nullptr) << stock;
+    EXPECT_EQ(members().size(), 98u + 7u);
+    EXPECT_EQ(findMember(99), nullptr);
+    EXPECT_EQ(findMember(0), nullptr);
+    EXPECT_EQ(findMember(std::numeric_limits<com::DISPID>::min()), nullptr);
+    EXPECT_EQ(findMember("NoSuchMember"), nullptr);
+
+    EXPECT_EQ(events().size(), 21u);
+    EXPECT_EQ(findEvent(2), nullptr) << "no event has number 2";
+    EXPECT_EQ(findEvent("onselect")->id, eventid::OnSelect);
+}
+
+TEST(MemberTable, NamesAndNumbersAgreeWithTheContract)
+{
+    struct Case
+    {
+        const char *name;
+        com::DISPID id;
+        MemberKind kind;
+    } cases[] = {
+        {"EnableFreeCam", 1, MemberKind::Property},   {"ToolTipCaption", 51, MemberKind::Property},
+        {"IsBusy", 57, MemberKind::ReadOnlyProperty}, {"PolygonCount", 52, MemberKind::ReadOnlyProperty},
+        {"Locked", 58, MemberKind::Property},         {"CalcTimerInterval", 63, MemberKind::Property},
+        {"SetView", 64, MemberKind::Method},          {"AddMoveEx", 68, MemberKind::Method},
+        {"GetBounds", 73, MemberKind::Method},        {"SaveAsBitmap", 97, MemberKind::Method},
+        {"Render", 98, MemberKind::Method},           {"Refresh", -550, MemberKind::Method},
+        {"BackColor", -501, MemberKind::Property},    {"hWnd", -515, MemberKind::ReadOnlyProperty},
+        {"Font", -512, MemberKind::ObjectProperty},
+    };
+    for (const Case &c : cases) {
+        const MemberInfo *m = findMember(c.name);
+        ASSERT_NE(m, nullptr) << c.name;
+        EXPECT_EQ(m->id, c.id) << c.name;
+        EXPECT_EQ(m->kind, c.kind) << c.name;
+    }
+    EXPECT_EQ(findMember("AddArcEx")->params.size(), 15u);
+    EXPECT_EQ(findMember("AddMoveEx")->params[4].name, "Width");
+}
+
+TEST(Dispatch, EveryMethodTakesExactlyItsArguments)
+{
+    for (const MemberInfo &m : members()) {
+        if (m.kind != MemberKind::Method)
+            continue;
+        Recorder target;
+        Arguments args(m);
+        Variant result;
+        EXPECT_EQ(invokeVektra(target, m.id, com::InvokeMethod, args.values, &result), com::S_OK) << m.name;
+        EXPECT_EQ(result.type(), m.type == ArgType::None ? com::VarType::Empty : varTypeOf(m.type)) << m.name;
+
+        std::vector<Variant> fewer(args.values);
+        if (!fewer.empty()) {
+            fewer.pop_back();
+            EXPECT_EQ(invokeVektra(target, m.id, com::InvokeMethod, fewer, nullptr),
+                      com::DISP_E_BADPARAMCOUNT)
+                << m.name;
+        }
+        std::vector<Variant> more(args.values);
+        more.emplace_back(std::int32_t{0});
+        EXPECT_EQ(invokeVektra(target, m.id, com::InvokeMethod, more, nullptr), com::DISP_E_BADPARAMCOUNT)
+            << m.name;
+        EXPECT_EQ(invokeVektra(target, m.id, com::InvokePropertyGet, args.values, nullptr),
+                  com::DISP_E_MEMBERNOTFOUND)
+            << m.name << ": a method is no property";
+    }
+}
+
+TEST(Dispatch, EveryPropertyReadsAndWritesInItsType)
+{
+    for (const MemberInfo &m : members()) {
+        if (m.kind == MemberKind::Method)
+            continue;
+        VektraInterface target;
+        Variant value;
+        ASSERT_EQ(invokeVektra(target, m.id, com::InvokePropertyGet, {}, &value), com::S_OK) << m.name;
+        EXPECT_EQ(value.type(), varTypeOf(m.type)) << m.name;
+        Variant alsoValue;
+        EXPECT_EQ(invokeVektra(target, m.id, com::InvokeMethod | com::InvokePropertyGet, {}, &alsoValue),
+                  com::S_OK)
+            << m.name << ": a late-bound read";
+        const Variant extra[] = {Variant(std::int32_t{1})};
+        EXPECT_EQ(invokeVektra(target, m.id, com::InvokePropertyGet, extra, nullptr), com::DISP_E_BADPARAMCOUNT)
+            << m.name;
+
+        const Variant put[] = {value};
+        const com::HRESULT h = invokeVektra(target, m.id, com::InvokePropertyPut, put, nullptr);
+        if (m.kind == MemberKind::ReadOnlyProperty) {
+            EXPECT_EQ(h, com::CTL_E_SETNOTSUPPORTED) << m.name;
+            EXPECT_EQ(invokeVektra(target, m.id, com::InvokePropertyPutRef, put, nullptr),
+                      com::CTL_E_SETNOTSUPPORTED)
+                << m.name;
+        } else {
+            EXPECT_EQ(h, com::S_OK) << m.name;
+            EXPECT_EQ(invokeVektra(target, m.id, com::InvokePropertyPut, {}, nullptr), com::DISP_E_BADPARAMCOUNT)
+                << m.name;
+        }
+    }
+}
+
+TEST(Dispatch, ArgumentsAreConvertedOrTheCallIsRefused)
+{
+    Recorder target;
+    std::vector<Variant> args = {std::int32_t{0}, std::int32_t{7}, Variant(2147483663.0),
+                                 std::int32_t{1}, Variant("1.5"), 0.0, 0.0, 0.0, 0.0, 0.0,
+                                 Variant(std::int16_t{600})};
+    ASSERT_EQ(invokeVektra(target, vektra::dispid::AddMove, com::InvokeMethod, args, nullptr), com::S_OK);
+    EXPECT_EQ(target.lastColor, 0x8000000Fu) << "a system colour given as a double";
+    EXPECT_EQ(target.lastX1, 1.5) << "text with a point";
+    EXPECT_EQ(target.lastSpeed, 600);
+
+    struct Bad
+    {
+        const char *name;
+        std::size_t index;
+        Variant value;
+        com::HRESULT result;
+    } bad[] = {
+        {"text for a layer", 0, Variant("layer"), com::DISP_E_TYPEMISMATCH},
+        {"too large for I4", 1, Variant(1e10), com::DISP_E_OVERFLOW},
+        {"object for a double", 4, Variant::bytes({}), com::DISP_E_TYPEMISMATCH},
+        {"NaN for the speed", 10, Variant(std::nan("")), com::DISP_E_OVERFLOW},
+    };
+    for (const Bad &b : bad) {
+        std::vector<Variant> wrong = args;
+        wrong[b.index] = b.value;
+        target.calls.clear();
+        EXPECT_EQ(invokeVektra(target, vektra::dispid::AddMove, com::InvokeMethod, wrong, nullptr), b.result)
+            << b.name;
+        EXPECT_TRUE(target.calls.empty()) << b.name << ": nothing is called";
+    }
+}
+
+TEST(Dispatch, OutputsAreWrittenThroughReferences)
+{
+    Recorder target;
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    const Variant args[] = {Variant::ref(v[0]), Variant::ref(v[1]), Variant::ref(v[2]),
+                            Variant::ref(v[3]), Variant::ref(v[4]), Variant::ref(v[5])};
+    ASSERT_EQ(invokeVektra(target, vektra::dispid::GetBounds, com::InvokeMethod, args, nullptr), com::S_OK);
+    EXPECT_EQ(std::vector<double>(v, v + 6), std::vector<double>({1, 2, 3, 4, 5, 6}));
+
+    // A reference to a variant takes the double as it is; a value is no output.
+    Variant any;
+    float single = 0;
+    const Variant mixed[] = {Variant::ref(any), Variant::ref(single), Variant::ref(v[2]),
+                             Variant::ref(v[3]), Variant::ref(v[4]), Variant::ref(v[5])};
+    ASSERT_EQ(invokeVektra(target, vektra::dispid::GetBounds, com::InvokeMethod, mixed, nullptr), com::S_OK);
+    EXPECT_EQ(any, Variant(1.0));
+    EXPECT_EQ(single, 2.0f);
+    const Variant byValue[] = {Variant(0.0), Variant::ref(v[1]), Variant::ref(v[2]),
+                               Variant::ref(v[3]), Variant::ref(v[4]), Variant::ref(v[5])};
+    target.calls.clear();
+    EXPECT_EQ(invokeVektra(target, vektra::dispid::GetBounds, com::InvokeMethod, byValue, nullptr),
+              com::DISP_E_TYPEMISMATCH);
+    EXPECT_TRUE(target.calls.empty());
+
+    Variant result;
+    const Variant layer[] = {std::int32_t{2}};
+    invokeVektra(target, vektra::dispid::GetCount, com::InvokeMethod, layer, &result);
+    EXPECT_EQ(result, Variant(std::int32_t{20}));
+    const Variant name[] = {Variant("ok.bmp")};
+    invokeVektra(target, vektra::dispid::SaveAsBitmap, com::InvokeMethod, name, &result);
+    EXPECT_EQ(result, Variant(true));
+
+    const Variant arrayRef[] = {Variant::ref(any)};
+    invokeVektra(target, vektra::dispid::SetAxesArr, com::InvokeMethod, arrayRef, nullptr);
+    EXPECT_TRUE(target.seenByRef) << "the caller's variant is handed over as it came";
+}
+
+TEST(Dispatch, UnknownNumbersAndKindsAreRefused)
+{
+    VektraInterface target;
+    for (com::DISPID id : {0, -2, 99, 1000, -1, std::numeric_limits<com::DISPID>::max(),
+                           std::numeric_limits<com::DISPID>::min()})
+        EXPECT_EQ(invokeVektra(target, id, com::InvokeMethod, {}, nullptr), com::DISP_E_MEMBERNOTFOUND) << id;
+    EXPECT_EQ(invokeVektra(target, vektra::dispid::ShowAxis, 0, {}, nullptr), com::DISP_E_MEMBERNOTFOUND)
+        << "no kind of call at all";
+    const Variant v[] = {Variant(true)};
+    EXPECT_EQ(invokeVektra(target, vektra::dispid::ShowAxis, com::InvokePropertyPutRef, v, nullptr),
+              com::DISP_E_MEMBERNOTFOUND)
+        << "only an object property is set by reference";
+
+    // The base keeps what is set.
+    const Variant off[] = {Variant(false)};
+    ASSERT_EQ(invokeVektra(target, vektra::dispid::ShowAxis, com::InvokePropertyPut, off, nullptr), com::S_OK);
+    Variant now;
+    invokeVektra(target, vektra::dispid::ShowAxis, com::InvokePropertyGet, {}, &now);
+    EXPECT_EQ(now, Variant(false));
+}
+
+} // namespace
