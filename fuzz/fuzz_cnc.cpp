@@ -3,21 +3,12 @@
 
 #include "interpret/ImportCNC.h"
 
+#include "FuzzSupport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace {
-
-class SilentProgress : public interpret::ProgressSink
-{
-public:
-    void Init(std::int32_t) override {}
-    void Show(std::int32_t) override {}
-    void Reset() override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -46,16 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     input.Selection = {selection & 0x0F, 0, selection >> 4, 0};
 
-    SilentProgress progress;
+    fuzzsupport::NoProgress progress;
     const ReadResult result = ImportCNC(input, progress);
-    // The invariants the document relies on; a violation aborts the run.
-    if (result.ED.size() != static_cast<std::size_t>(result.ED_Count) + 1 ||
-        result.LayerListe.size() != static_cast<std::size_t>(result.LayerCount) + 1)
-        __builtin_trap();
-    for (const ElementData &e : result.ED) {
-        if (e.Kind != KindEmpty && (e.LayerIndex < 1 || e.LayerIndex > result.LayerCount ||
-                                    e.ToolIndex < 0 || e.ToolIndex > MaxColorIndex))
-            __builtin_trap();
-    }
+    fuzzsupport::check(result);
     return 0;
 }

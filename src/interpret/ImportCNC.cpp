@@ -1,4 +1,5 @@
 #include "interpret/ImportCNC.h"
+#include "interpret/TextBytes.h"
 
 #include "core/m_Math.h"
 
@@ -34,27 +35,9 @@ constexpr std::array<std::string_view, 3> centreLetter = {"I", "J", "K"};
 
 enum Motion : int { Rapid = 0, Feed = 1, ArcCW = 2, ArcCCW = 3, NoMotion = 99 };
 
-/// Upper case of cp1252 bytes: ASCII letters and the accented letters that have a capital.
-/// The prepared line also has every "," made a "." (prepareTable).
-constexpr std::array<unsigned char, 256> upperTable = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        int u = c;
-        if (c >= 'a' && c <= 'z')
-            u = c - 32;
-        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-            u = c - 32;
-        else if (c == 0x9A || c == 0x9C || c == 0x9E)
-            u = c - 16;
-        else if (c == 0xFF)
-            u = 0x9F;
-        t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(u);
-    }
-    return t;
-}();
-
+/// The prepared line: upper-cased, with every "," made a ".".
 constexpr std::array<unsigned char, 256> prepareTable = [] {
-    std::array<unsigned char, 256> t = upperTable;
+    std::array<unsigned char, 256> t = cp1252Upper;
     t[static_cast<unsigned char>(',')] = '.';
     return t;
 }();
@@ -65,11 +48,6 @@ constexpr std::array<bool, 256> isNumberChar = [] {
         t[c] = true;
     return t;
 }();
-
-bool isControlByte(unsigned char c)
-{
-    return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7F;
-}
 
 /// Removes every occurrence of `what` from `text`, from the left.
 void removeAll(std::string &text, std::string_view what)
@@ -126,7 +104,7 @@ public:
         tool = "1";
 
         for (char c : s.Axis4Char)
-            axis4Letter.push_back(static_cast<char>(upperTable[static_cast<unsigned char>(c)]));
+            axis4Letter.push_back(static_cast<char>(cp1252Upper[static_cast<unsigned char>(c)]));
         if (axis4Letter == "A" || axis4Letter == "U")
             axis4Kind = 1;
         else if (axis4Letter == "B" || axis4Letter == "V")

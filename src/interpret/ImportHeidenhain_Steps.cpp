@@ -1,4 +1,5 @@
 #include "interpret/ImportHeidenhain_Steps.h"
+#include "interpret/TextBytes.h"
 
 #include "core/m_Math.h"
 
@@ -10,27 +11,6 @@ namespace interpret::textsteps {
 
 namespace {
 
-constexpr std::array<unsigned char, 256> upperTable = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        int u = c;
-        if (c >= 'a' && c <= 'z')
-            u = c - 32;
-        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-            u = c - 32;
-        else if (c == 0x9A || c == 0x9C || c == 0x9E)
-            u = c - 16;
-        else if (c == 0xFF)
-            u = 0x9F;
-        t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(u);
-    }
-    return t;
-}();
-
-bool isControlByte(unsigned char c)
-{
-    return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7F;
-}
 
 bool allFinite(std::initializer_list<double> values)
 {
@@ -51,7 +31,7 @@ std::int32_t columnOf(const LineContext &ctx, std::string_view letter)
 
 unsigned char upperCp1252(unsigned char c)
 {
-    return upperTable[c];
+    return cp1252Upper[c];
 }
 
 void prepareLine(std::string_view raw, std::string &out)
@@ -61,7 +41,7 @@ void prepareLine(std::string_view raw, std::string &out)
         unsigned char c = static_cast<unsigned char>(raw[i]);
         if (c == ',')
             c = '.';
-        out[i] = static_cast<char>(upperTable[c]);
+        out[i] = static_cast<char>(cp1252Upper[c]);
     }
 }
 
