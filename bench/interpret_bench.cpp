@@ -10,6 +10,7 @@
 // programs of the benchmarks: G-code (G1 moves with a G2 arc by I/J every tenth line),
 // HPGL ("PD x,y;" lines) and a DXF R12 drawing of LINE entities; LINES counts the moves.
 
+#include "interpret/ElementDump.h"
 #include "interpret/GrafikMachen.h"
 #include "interpret/NCSettings.h"
 
@@ -61,40 +62,6 @@ long long residentBytes()
     if (!(statm >> pages >> resident))
         return 0;
     return resident * 4096;
-}
-
-/// A fixed-point number with six decimals, no locale, no negative zero.
-void putNumber(std::string &out, double v)
-{
-    if (std::fabs(v) < 5e-7)
-        v = 0;
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    out.append(buf, r.ptr);
-}
-
-std::string dumpOf(const ReadResult &r)
-{
-    std::string out = "line\tkind\tx1\ty1\tz1\tx2\ty2\tz2\tcx\tcy\tcz\tradius\tclockwise\tlayer"
-                      "\tfeed\trapid\n";
-    for (std::size_t i = 1; i < r.ED.size(); ++i) {
-        const ElementData &e = r.ED[i];
-        if (e.Kind == KindEmpty)
-            continue;
-        out += std::to_string(e.LineNo);
-        out += '\t';
-        out += static_cast<char>(e.Kind);
-        for (double v : {e.X1, e.Y1, e.Z1, e.X2, e.Y2, e.Z2, e.CX, e.CY, e.CZ, e.Radius}) {
-            out += '\t';
-            putNumber(out, v);
-        }
-        out += e.Clockwise ? "\t1\t" : "\t0\t";
-        out += e.ToolName.str();
-        out += '\t';
-        putNumber(out, e.Feed);
-        out += e.Rapid ? "\t1\n" : "\t0\n";
-    }
-    return out;
 }
 
 bool readFile(const std::string &path, std::string &bytes)
@@ -281,7 +248,7 @@ int main(int argc, char **argv)
     const auto readEnd = std::chrono::steady_clock::now();
 
     if (dump) {
-        const std::string text = dumpOf(result);
+        const std::string text = dumpElements(result);
         std::fwrite(text.data(), 1, text.size(), stdout);
         const std::string report = problemReport(result, faults);
         if (!report.empty())

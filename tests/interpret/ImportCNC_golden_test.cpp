@@ -1,6 +1,7 @@
 // The G-code samples read with the settings shipped in the data template, compared with
 // their element lists as `interpret_bench --dump` wrote them.
 
+#include "interpret/ElementDump.h"
 #include "interpret/ImportCNC.h"
 #include "interpret/NCSettings.h"
 
@@ -36,37 +37,6 @@ std::string fileBytes(const std::string &path)
     return bytes.str();
 }
 
-void putNumber(std::string &out, double v)
-{
-    if (std::fabs(v) < 5e-7)
-        v = 0;
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    out.append(buf, r.ptr);
-}
-
-/// The dump format of interpret_bench.
-std::string dumpOf(const ReadResult &r)
-{
-    std::string out = "line\tkind\tx1\ty1\tz1\tx2\ty2\tz2\tcx\tcy\tcz\tradius\tclockwise\tlayer"
-                      "\tfeed\trapid\n";
-    for (std::size_t i = 1; i < r.ED.size(); ++i) {
-        const ElementData &e = r.ED[i];
-        if (e.Kind == KindEmpty)
-            continue;
-        out += std::to_string(e.LineNo) + '\t' + static_cast<char>(e.Kind);
-        for (double v : {e.X1, e.Y1, e.Z1, e.X2, e.Y2, e.Z2, e.CX, e.CY, e.CZ, e.Radius}) {
-            out += '\t';
-            putNumber(out, v);
-        }
-        out += e.Clockwise ? "\t1\t" : "\t0\t";
-        out += e.ToolName.str() + '\t';
-        putNumber(out, e.Feed);
-        out += e.Rapid ? "\t1\n" : "\t0\n";
-    }
-    return out;
-}
-
 TEST(ImportCncGolden, SamplesReadAsRecorded)
 {
     const std::string source = testenv::sourceDir();
@@ -91,7 +61,7 @@ TEST(ImportCncGolden, SamplesReadAsRecorded)
         const ReadResult r = ImportCNC(input, progress);
         const std::string want = fileBytes(source + "/tests/interpret/golden/" + row.dialect +
                                            "/" + row.file + ".tsv");
-        EXPECT_EQ(dumpOf(r), want);
+        EXPECT_EQ(dumpElements(r), want);
     }
 }
 
