@@ -1,3 +1,5 @@
+#include "reader_support.h"
+
 #include "interpret/ImportCNC.h"
 
 #include <gtest/gtest.h>
@@ -8,32 +10,11 @@
 #include <vector>
 
 using namespace interpret;
+using namespace readertest;
 
 namespace {
 
 /// Counts what the reader reports and never pumps a message loop.
-class QuietProgress : public ProgressSink
-{
-public:
-    void Init(std::int32_t total) override { inits.push_back(total); }
-    void Show(std::int32_t) override { ++shows; }
-    void Reset() override { ++resets; }
-    std::vector<std::int32_t> inits;
-    int shows = 0;
-    int resets = 0;
-};
-
-std::string crlf(const std::vector<std::string> &lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            text += "\r\n";
-        text += lines[i];
-    }
-    return text;
-}
-
 ReaderInput inputOf(const std::string &text, const NCSettings &settings = {})
 {
     ReaderInput in;
@@ -51,36 +32,11 @@ ReadResult read(const std::string &text, const NCSettings &settings = {})
 }
 
 /// The elements of a result (slots that hold one), in order.
-std::vector<ElementData> elements(const ReadResult &r)
-{
-    std::vector<ElementData> out;
-    for (std::size_t i = 1; i < r.ED.size(); ++i) {
-        if (r.ED[i].Kind != KindEmpty)
-            out.push_back(r.ED[i]);
-    }
-    return out;
-}
-
-struct P3
-{
-    double x, y, z;
-};
-
-constexpr double eps = 1e-6;
-
 void expectPoint(const char *what, double x, double y, double z, P3 want)
 {
     EXPECT_NEAR(x, want.x, eps) << what << " x";
     EXPECT_NEAR(y, want.y, eps) << what << " y";
     EXPECT_NEAR(z, want.z, eps) << what << " z";
-}
-
-std::string caseName(const std::string &name)
-{
-    std::string out;
-    for (char c : name)
-        out.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,3 +1,5 @@
+#include "reader_support.h"
+
 #include "interpret/ImportDXF.h"
 
 #include "SealedEnvironment.h"
@@ -15,17 +17,9 @@
 #include <vector>
 
 using namespace interpret;
+using namespace readertest;
 
 namespace {
-
-class QuietProgress : public ProgressSink
-{
-public:
-    void Init(std::int32_t total) override { inits.push_back(total); }
-    void Show(std::int32_t) override {}
-    void Reset() override {}
-    std::vector<std::int32_t> inits;
-};
 
 using Group = std::pair<int, std::string>;
 using Groups = std::vector<Group>;
@@ -117,26 +111,6 @@ ReadResult read(const std::string &text)
 {
     QuietProgress progress;
     return ImportDXF(inputOf(text), progress);
-}
-
-std::vector<ElementData> elements(const ReadResult &r)
-{
-    std::vector<ElementData> out;
-    for (std::size_t i = 1; i < r.ED.size(); ++i) {
-        if (r.ED[i].Kind != KindEmpty)
-            out.push_back(r.ED[i]);
-    }
-    return out;
-}
-
-constexpr double eps = 1e-6;
-
-std::string caseName(const std::string &name)
-{
-    std::string out;
-    for (char c : name)
-        out.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,3 +1,5 @@
+#include "reader_support.h"
+
 #include "interpret/ImportHeidenhain.h"
 
 #include "SealedEnvironment.h"
@@ -16,27 +18,9 @@
 #include <vector>
 
 using namespace interpret;
+using namespace readertest;
 
 namespace {
-
-class QuietProgress : public ProgressSink
-{
-public:
-    void Init(std::int32_t) override {}
-    void Show(std::int32_t) override {}
-    void Reset() override {}
-};
-
-std::string crlf(const std::vector<std::string> &lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            text += "\r\n";
-        text += lines[i];
-    }
-    return text;
-}
 
 /// The settings a plain-text program is usually read with: the tool call as tool word,
 /// ";" comments, feeds below 99999 as feed moves.
@@ -63,31 +47,6 @@ ReadResult read(const std::vector<std::string> &lines, const NCSettings &setting
 {
     QuietProgress progress;
     return ImportHeidenHain(inputOf(crlf(lines), settings), progress);
-}
-
-std::vector<ElementData> elements(const ReadResult &r)
-{
-    std::vector<ElementData> out;
-    for (std::size_t i = 1; i < r.ED.size(); ++i) {
-        if (r.ED[i].Kind != KindEmpty)
-            out.push_back(r.ED[i]);
-    }
-    return out;
-}
-
-struct P3
-{
-    double x, y, z;
-};
-
-constexpr double eps = 1e-6;
-
-std::string caseName(const std::string &name)
-{
-    std::string out;
-    for (char c : name)
-        out.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------
