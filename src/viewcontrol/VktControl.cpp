@@ -1,12 +1,14 @@
 #include "VktControl.h"
 
 #include "VktBitmap.h"
+#include "VktCalc.h"
 #include "VktColor.h"
 #include "VktControlState.h"
 #include "VktGLWidget.h"
 #include "VktMouse.h"
 #include "VktRender.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -24,14 +26,6 @@ std::int32_t clampToI4(std::int64_t v)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-// The stock model is built in a later step; until then a rebuild only restarts its
-// calculation time and marks the tool solids for rebuilding.
-void rebuildStockModel(VktControlState &s)
-{
-    s.calcTime = 0;
-    s.tools.dirty = true;
 }
 
 void setLabels(VktControlState &s)
@@ -75,6 +69,10 @@ VktControl::VktControl() : d(std::make_unique<VktControlState>())
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     d->clock = [timer] { return static_cast<std::uint32_t>(timer->elapsed()); };
+    d->pump = [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    };
     setLabels(*d);
     d->redrawTimer.setSingleShot(true);
     QObject::connect(&d->redrawTimer, &QTimer::timeout, [this] { render(*d); });
@@ -642,8 +640,11 @@ void VktControl::setSceneAntiAliasing(std::int16_t value)
 std::int32_t VktControl::CalcTimerInterval() const { return d->props.CalcTimerInterval; }
 void VktControl::setCalcTimerInterval(std::int32_t value) { d->props.CalcTimerInterval = value; }
 
-std::int32_t VktControl::PolygonCount() const { return 0; }
-std::int32_t VktControl::MemoryUsage() const { return clampToI4(d->scene.memorySize()); }
+std::int32_t VktControl::PolygonCount() const { return clampToI4(2 * d->stock.nodes()); }
+std::int32_t VktControl::MemoryUsage() const
+{
+    return clampToI4(d->scene.memorySize() + d->stock.memorySize());
+}
 std::int32_t VktControl::MoveCount() const { return clampToI4(d->scene.moveCount()); }
 std::int32_t VktControl::RenderTime() const { return d->renderTime; }
 std::int32_t VktControl::SubMoveCount() const { return clampToI4(d->scene.subMoveCount()); }
@@ -707,5 +708,12 @@ void VktControl::finishGL()
         d->gl->endGL();
     }
 }
+
+const VktStockModel &VktControl::stock() const { return d->stock; }
+VktTools &VktControl::tools() { return d->tools; }
+double VktControl::animationTime() const { return d->animationTime; }
+double VktControl::calcTime() const { return d->calcTime; }
+void VktControl::setMessagePump(std::function<void()> pump) { d->pump = std::move(pump); }
+void VktControl::runCalculationStep() { vkt::runCalculationStep(*d); }
 
 } // namespace vkt

@@ -19,6 +19,8 @@ class VktCamera;
 class VktGLWidget;
 class VktRenderer;
 struct VktControlState;
+class VktStockModel;
+class VktTools;
 
 /// Receiver of the control's events. Every member has an empty default, so a host (or a
 /// test) overrides only what it handles. Coordinates are NC axes; percentages 0..100.
@@ -347,6 +349,17 @@ public:
     std::size_t drawCacheBytes() const;
     /// Waits until GL has finished all drawing of the view (benchmarks).
     void finishGL();
+    /// The stock model, the tool table and the times of the animation and of the stock
+    /// calculation (seconds).
+    const VktStockModel &stock() const;
+    VktTools &tools();
+    double animationTime() const;
+    double calcTime() const;
+    /// What a calculation step runs between two elements to let the message loop go on
+    /// (the default processes the pending events); tests deliver host calls from it.
+    void setMessagePump(std::function<void()> pump);
+    /// One step of the stock calculation, as a frame that shows the model runs it.
+    void runCalculationStep();
 
 private:
     friend class VktGLWidget;

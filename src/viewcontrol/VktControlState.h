@@ -5,6 +5,7 @@
 #include "VktDraw.h"
 #include "VktFonts.h"
 #include "VktScene.h"
+#include "VktStock.h"
 #include "VktTools.h"
 
 #include <QFont>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,19 @@ struct VktControlState
     bool clockRunning = false;
     std::uint32_t lastTick = 0;
     double calcTime = 0;
+
+    // Stock model. `stockVersion` changes with every rebuild, so a calculation step that
+    // let the message loop run can tell that the model it was cutting was replaced;
+    // `stockStale` says the grid waits for the first step that shows it.
+    VktStockModel stock;
+    bool stockStale = true;
+    std::uint64_t stockVersion = 0;
+    bool calculating = false;
+    bool escapeHeld = false;
+    /// Lets the message loop run during a calculation step (replaced by tests).
+    std::function<void()> pump;
+    /// Expires with the control: a step that let the message loop run checks it first.
+    std::shared_ptr<char> life = std::make_shared<char>();
 
     // Mouse.
     std::int32_t dragMode = 0;

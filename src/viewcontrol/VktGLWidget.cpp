@@ -1,10 +1,13 @@
 #include "VktGLWidget.h"
 
 #include "VktControlState.h"
+#include "VktDrop.h"
 #include "VktMouse.h"
 #include "VktRender.h"
 #include "VktGLInfo.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -172,6 +175,7 @@ VktGLWidget::VktGLWidget(VktControlState &state, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(1, 1);
+    setAcceptDrops(true);
 }
 
 VktGLWidget::~VktGLWidget()
@@ -345,6 +349,8 @@ void VktGLWidget::leaveEvent(QEvent *event)
 
 void VktGLWidget::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape)
+        state_.escapeHeld = true;
     if (!state_.events)
         return;
     std::int16_t code = virtualKey(event->key());
@@ -358,10 +364,68 @@ void VktGLWidget::keyPressEvent(QKeyEvent *event)
 
 void VktGLWidget::keyReleaseEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat())
+        state_.escapeHeld = false;
     if (!state_.events || event->isAutoRepeat())
         return;
     std::int16_t code = virtualKey(event->key());
     state_.events->KeyUp(code, static_cast<std::int16_t>(keysOf(event->modifiers())));
+}
+
+// --- drag-and-drop -------------------------------------------------------------------
+
+namespace {
+
+int dropKeys(Qt::KeyboardModifiers m)
+{
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0);
+}
+
+Qt::DropAction actionOf(int effect)
+{
+    switch (effect) {
+    case kDropCopy: return Qt::CopyAction;
+    case kDropMove: return Qt::MoveAction;
+    case kDropLink: return Qt::LinkAction;
+    default: return Qt::IgnoreAction;
+    }
+}
+
+int effectsOf(Qt::DropActions actions)
+{
+    return ((actions & Qt::CopyAction) ? kDropCopy : 0) | ((actions & Qt::MoveAction) ? kDropMove : 0)
+           | ((actions & Qt::LinkAction) ? kDropLink : 0);
+}
+
+} // namespace
+
+void VktGLWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Taken so that the moves arrive; the effect is chosen by the first move.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void VktGLWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    const int effect = dragOver(state_, event->mimeData(), dropKeys(event->modifiers()), p.x(), p.y());
+    if (effect == kDropNone) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(actionOf(effect));
+    event->accept();
+}
+
+void VktGLWidget::dropEvent(QDropEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    drop(state_, event->mimeData(), effectsOf(event->possibleActions()),
+         dropKeys(event->modifiers()), p.x(), p.y());
+    // Reported as not performed, so that the source neither moves nor deletes anything.
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
 }
 
 } // namespace vkt

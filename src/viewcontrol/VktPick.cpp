@@ -83,6 +83,19 @@ public:
 
     void segment(Vec3 p, Vec3 q)
     {
+        // Most segments lie wholly beyond one side plane of the pick square; this is the
+        // clipping's own first test for those planes, without the rest of the transform.
+        const double *m = m_.m;
+        const double ax = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const double aw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const double bx = m[0] * q.x + m[4] * q.y + m[8] * q.z + m[12];
+        const double bw = m[3] * q.x + m[7] * q.y + m[11] * q.z + m[15];
+        if ((ax > aw && bx > bw) || (ax < -aw && bx < -bw))
+            return;
+        const double ay = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const double by = m[1] * q.x + m[5] * q.y + m[9] * q.z + m[13];
+        if ((ay > aw && by > bw) || (ay < -aw && by < -bw))
+            return;
         Clip a = toClip(m_, p);
         Clip b = toClip(m_, q);
         if (!clipSegment(a, b))
@@ -237,7 +250,12 @@ std::int32_t pickElement(VktControlState &s, int x, int y)
         double start = 0;
         for (std::uint32_t e = layer.head(); e != VktLayer::npos; e = layer.element(e).next) {
             const VktLayer::Element &el = layer.element(e);
-            if (el.kind() != ElementKind::ToolChange) {
+            if (el.kind() == ElementKind::Move && t - start >= el.duration
+                && el.style != vktStyleInvisible) {
+                // The usual case, a move wholly inside the time window: drawn whole.
+                picker.segment(layer.moveStart(el), layer.moveEnd(el));
+                picker.endElement(el.id);
+            } else if (el.kind() != ElementKind::ToolChange) {
                 pickElementParts(picker, layer, el, 0 - start, t - start, el.duration,
                                  s.props.AnimationOutStyle, s.glyphs);
                 picker.endElement(el.id);

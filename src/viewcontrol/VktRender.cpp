@@ -1,6 +1,7 @@
 #include "VktRender.h"
 
 #include "VktBitmap.h"
+#include "VktCalc.h"
 #include "VktColor.h"
 #include "VktControlState.h"
 #include "VktGLWidget.h"
@@ -321,6 +322,11 @@ void afterFrame(VktControlState &s)
         if (s.events)
             s.events->OnAnimation(static_cast<float>(s.animationTime / s.totalDuration * 100.0));
         s.redrawTimer.start(10);
+    } else if ((s.props.ShowModel || s.props.ShowModelInteractive)
+               && s.calcTime < std::min(s.animationTime, s.totalDuration)) {
+        // Only while there is something left to cut: a paused animation or a finished
+        // model leaves the timer off.
+        s.redrawTimer.start(10);
     }
 }
 
@@ -381,6 +387,20 @@ void renderScene(VktControlState &s, bool pick, bool random, int x, int y)
     const Box sceneBox = s.scene.computeSceneBox();
     s.busy = false;
     advanceClock(s);
+    const bool showModel = dragging(s) ? s.props.ShowModelInteractive : s.props.ShowModel;
+    if (showModel) {
+        // Inside a paint the message loop must not run; the step then cuts without it.
+        std::function<void()> pump;
+        const bool painting = s.gl && s.gl->isPainting();
+        if (painting)
+            std::swap(pump, s.pump);
+        const std::weak_ptr<char> alive = s.life;
+        runCalculationStep(s);
+        if (alive.expired())
+            return;
+        if (painting)
+            std::swap(pump, s.pump);
+    }
 
     const std::uint32_t start = s.now();
     if (!s.gl || !s.gl->beginGL())
@@ -407,6 +427,9 @@ void renderScene(VktControlState &s, bool pick, bool random, int x, int y)
     if (s.props.ShowMiniAxis)
         drawMiniAxis(s);
 
+    if (showModel)
+        s.stock.draw();
+
     glLineWidth(1.0f);
     if (dragging(s) ? s.props.ShowMovesInteractive : s.props.ShowMoves) {
         double t = s.animationTime;
@@ -427,6 +450,9 @@ void renderScene(VktControlState &s, bool pick, bool random, int x, int y)
             t -= s.caches[layerSlot(layer)].draw(l, pass);
         }
     }
+
+    if (s.props.ShowTool && (s.calcTime == 0 || s.calcTime == s.animationTime))
+        s.tools.draw();
 
     glClear(GL_DEPTH_BUFFER_BIT);
     if (dragging(s) ? s.props.ShowBoundsInteractive : s.props.ShowBounds)

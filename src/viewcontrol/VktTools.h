@@ -3,8 +3,58 @@
 #include "VktScene.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vkt {
+
+/// The lathe solid of one tool: profile pieces turned about the tool axis (scene y),
+/// drawn as 16 steps per quarter turn.
+///
+/// Invariants:
+/// - Every piece is stored with its lower height first; the entry after the last piece
+///   is a closing disc at the end of the last piece added, drawn but not counted.
+/// - `sectors` is 16 when the cell size is not 0 and there is a piece with a radius above
+///   0, else 0 (nothing is drawn).
+/// - The quads are built again exactly when the pieces or the cell size changed.
+class VktToolShape
+{
+public:
+    struct Segment
+    {
+        double zLow, zHigh, rLow, rHigh;
+        std::uint32_t color;
+    };
+
+    void clear();
+    void addSegment(double z0, double r0, double z1, double r1, std::uint32_t color);
+    void setPrecision(double cell);
+    /// Draws the solid at the origin of the current GL matrix.
+    void draw();
+
+    int segmentCount() const { return count_; }
+    const std::vector<Segment> &segments() const { return segments_; }
+    int sectors() const { return sectors_; }
+    double largestRadius() const { return largest_; }
+    /// Quads of the solid (built on demand): each 4 vertices of normal, colour, position.
+    struct Vertex
+    {
+        float n[3];
+        float c[3];
+        double p[3];
+    };
+    const std::vector<Vertex> &quads();
+
+private:
+    void updateSectors();
+
+    std::vector<Segment> segments_;   ///< count_ pieces plus the closing disc
+    int count_ = 0;
+    double largest_ = 0;
+    double precision_ = 1.0;
+    int sectors_ = 0;
+    bool dirty_ = true;
+    std::vector<Vertex> quads_;
+};
 
 /// The tool table: per tool a cutting and a non-cutting profile in the (radius, height)
 /// half-plane, held as layers whose scene x is the radius and scene y the height above
@@ -33,6 +83,12 @@ public:
     }
     /// Tool radius: the largest x of the cutting profile's box.
     double radius(int tool) const;
+    /// Gives every solid the cell size of the stock model.
+    void setPrecision(double cell);
+    /// Rebuilds the solids when a profile changed, then draws the current tool's solid
+    /// at the animated tool position.
+    void draw();
+    VktToolShape &shape(int tool) { return shapes_[tool & 127]; }
 
     Vec3 position;
     bool dirty = true;
@@ -40,6 +96,7 @@ public:
 private:
     VktLayer cutting_[kToolCount];
     VktLayer nonCutting_[kToolCount];
+    VktToolShape shapes_[kToolCount];
     int current_ = 0;
 };
 

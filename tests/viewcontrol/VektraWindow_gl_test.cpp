@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 using namespace vektra;
 namespace fs = std::filesystem;
@@ -86,6 +89,38 @@ TEST_F(Hosted, RendersRaisesEventsAndSavesTheFrame)
     // 301 pixels of 3 bytes pad to 904 bytes a row.
     EXPECT_EQ(fs::file_size(file), 54u + 904u * kHeight);
     EXPECT_FALSE(client.SaveAsBitmap((fs::path(testenv::folders().scratch) / "no" / "dir.bmp").string()));
+}
+
+TEST_F(Hosted, ClicksRaiseOnSelectThroughTheConnectionPoint)
+{
+    client.AddMove(0, 7, 0x0000FF, vktStyleSolid, -10, 0, 0, 10, 0, 0, 600);
+    client.AddMove(0, 8, 0x00FF00, vktStyleSolid, -10, 5, 0, 10, 5, 0, 600);
+    client.SetView(vktViewTop);
+    client.SetZoom(vktZoomAll);
+    client.Render();
+    QWidget *view = window->childAt(kWidth / 2, kHeight / 2);
+    ASSERT_NE(view, nullptr);
+    auto click = [&](int y) {
+        handler.selected.clear();
+        const QPointF at(kWidth / 2, y);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &e);
+        }
+        return handler.selected.size() == 1 ? handler.selected[0] : -1;
+    };
+    // Walking up the middle column meets empty space (0), the lower move (7), then the
+    // upper one (8), each click reported once.
+    std::vector<std::int32_t> seen;
+    for (int y = kHeight - 2; y > 0; --y) {
+        const std::int32_t id = click(y);
+        ASSERT_NE(id, -1) << y;
+        if (seen.empty() || seen.back() != id)
+            seen.push_back(id);
+    }
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 7, 0, 8, 0}));
 }
 
 TEST_F(Hosted, WindowCanGoBeforeTheControlAndComeBack)
