@@ -1,92 +1,35 @@
 #pragma once
 
+#include "vktcontract/VektraContract.h"
+
 #include <cstdint>
 
-/// Constants and small value types shared by the view control's modules. The enumeration
-/// values are those of the control's automation contract.
+/// Constants and small value types shared by the view control's modules.
 namespace vkt {
 
-enum ViewConstants : std::int32_t {
-    vktViewPerspective = 0,
-    vktViewFront = 1,
-    vktViewBack = 2,
-    vktViewLeft = 3,
-    vktViewRight = 4,
-    vktViewTop = 5,
-    vktViewBottom = 6,
-};
-
-enum ZoomConstants : std::int32_t {
-    vktZoomDefault = 0,
-    vktZoomAll = 1,
-    vktZoomLarger = 2,
-    vktZoomSmaller = 3,
-};
-
-enum ModeConstants : std::int32_t {
-    vktModeSelect = 0,
-    vktModePan = 1,
-    vktModeOrbit = 2,
-    vktModeZoom = 3,
-    vktModeZoomIn = 4,
-    vktModeZoomOut = 5,
-};
-
-enum StyleConstants : std::int32_t {
-    vktStyleInvisible = 0,
-    vktStyleSolid = 1,
-    vktStyleDash = 2,
-    vktStyleDot = 3,
-    vktStyleDashDot = 4,
-    vktStyleDashDotDot = 5,
-};
-
-enum PlaneConstants : std::int32_t {
-    vktPlaneXY = 0,
-    vktPlaneXZ = 1,
-    vktPlaneYZ = 2,
-};
-
-enum AxisConstants : std::int32_t {
-    vktAxisX = 0,
-    vktAxisY = 1,
-    vktAxisZ = 2,
-};
-
-/// Flags, combined by addition: one horizontal and one vertical choice.
-enum AlignConstants : std::int32_t {
-    vktAlignLeft = 0,
-    vktAlignCenter = 1,
-    vktAlignRight = 2,
-    vktAlignBottom = 4,
-    vktAlignMiddle = 8,
-    vktAlignTop = 16,
-};
-
-enum LayerConstants : std::int32_t {
-    vktLayerDynamic = -1,
-    vktLayerStart = 0,
-    vktLayerEnd = 2,
-};
-
-enum AntiAliasing : std::int32_t {
-    vktAntiAliasingNone = 0,
-    vktAntiAliasingNative = 1,
-};
-
-enum SceneAntiAliasing : std::int32_t {
-    vktSceneAntiAliasingNone = 0,
-    vktSceneAntiAliasing2x = 1,
-    vktSceneAntiAliasing4x = 2,
-    vktSceneAntiAliasing8x = 3,
-};
-
-enum DragKeyState : std::int32_t {
-    vktDragKeyStateNone = 0,
-    vktDragKeyStateCopy = 1,
-    vktDragKeyStateMove = 2,
-    vktDragKeyStateLink = 4,
-};
+// The enumerations are those of the automation contract, with their enumerators.
+using vektra::ViewConstants;
+using enum vektra::ViewConstants;
+using vektra::ZoomConstants;
+using enum vektra::ZoomConstants;
+using vektra::ModeConstants;
+using enum vektra::ModeConstants;
+using vektra::StyleConstants;
+using enum vektra::StyleConstants;
+using vektra::PlaneConstants;
+using enum vektra::PlaneConstants;
+using vektra::AxisConstants;
+using enum vektra::AxisConstants;
+using vektra::AlignConstants;
+using enum vektra::AlignConstants;
+using vektra::LayerConstants;
+using enum vektra::LayerConstants;
+using vektra::AntiAliasing;
+using enum vektra::AntiAliasing;
+using vektra::SceneAntiAliasing;
+using enum vektra::SceneAntiAliasing;
+using vektra::DragKeyState;
+using enum vektra::DragKeyState;
 
 /// A point or direction. Inside the control always in scene axes:
 /// scene x = NC X, scene y = NC Z, scene z = -NC Y.
