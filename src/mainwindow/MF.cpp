@@ -10,7 +10,7 @@
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
-#include "core/m_Files_OpenSeam.h"
+#include "document/m_Files_Open.h"
 #include "core/m_HTMLHelp.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
@@ -30,6 +30,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -75,6 +76,15 @@ MF::MF()
     theWindow = this;
     buildFrame();
     connectControls();
+    buildMenus();
+    connectStyleCombo();
+    registerDocumentTargets();
+    startFileWatch();
+    tmr_Kick = new QTimer(this);
+    tmr_Kick->setObjectName(QStringLiteral("Timer_Kick"));
+    tmr_Kick->setInterval(10);
+    tmr_Kick->setSingleShot(true);
+    connect(tmr_Kick, &QTimer::timeout, this, &MF::Timer_Kick_Timer);
 }
 
 MF::~MF()

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "core/MainWindowServices.h"
+#include "m_UI_Menu.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 
 #include <cstdint>
+#include <map>
+#include <vector>
 #include <string>
 #include <string_view>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QMdiArea;
 class QProgressBar;
@@ -19,6 +24,11 @@ class QSlider;
 class QTabBar;
 class QTextEdit;
 class QTimer;
+class QToolBar;
+
+namespace mf {
+class ActiveDocument;
+}
 
 /// The main window: the frame of the document windows (a QMdiArea), with the top bar (the
 /// two toolbar pagers and the document tab strip), the status bar (caret line and column,
@@ -44,6 +54,32 @@ public:
     void Progress_Init(std::int32_t total) override;
     void Progress_Show(std::int32_t value) override;
     void Progress_Reset() override;
+
+    /// The command dispatcher (public member 1): the key, lower-cased, names the action;
+    /// an unknown key is shown with ": Keine Funktion?!".
+    void Mnu_Distribute(const std::string &commandKey) override;
+    /// Runs the command once, 10 ms from now; a later request replaces it.
+    void Timer_Kick(const std::string &command) override;
+    /// Recomputes every command's state from the active document; the label only names
+    /// the caller.
+    void RDisp(const std::string &callerLabel) override;
+    /// Enables the document commands exactly while documents are open.
+    void Init_UpdateUI(const std::string &callerLabel) override;
+    /// True only while the state refresh selects the dialect combo's entry.
+    bool StyleComboUpdating = false;
+    /// How often the state refresh ran, and the label of its last caller.
+    int refreshCount() const { return refreshRuns; }
+    const std::string &refreshCaller() const { return lastRefreshCaller; }
+
+    /// The main menu's item of that name ("mnu_new", "mnu_edit(3)"); null for none.
+    QAction *menuItem(const std::string &name) const;
+    /// The export menu's choice 0 to 5 (G-code, Heidenhain, ISEL, HPGL, DXF, table).
+    void mnu_export_Click(int Index);
+
+    /// The active document window's command members; null without a document.
+    mf::ActiveDocument *activeDocument() const;
+    /// The number of open documents (windows with a document number above 0).
+    int DocCount() const;
 
     /// The document window of the current sub-window; null when no child is open.
     QWidget *ActiveForm() const;
@@ -90,6 +126,52 @@ public:
     QTextEdit *rtf_XYZ = nullptr;
     QProgressBar *pgb_Progress = nullptr;
     QTimer *tmr_Progress = nullptr;
+    /// The editor and graphics toolbars; each button is an action named by its command key.
+    QToolBar *tbr_Text = nullptr;
+    QToolBar *tbr_Graph = nullptr;
+    /// The toolbar button of that key; null for none.
+    QAction *toolbarButton(QToolBar *toolbar, const std::string &key) const;
+    /// Enables or disables one button by its key; an empty key does nothing, a key the
+    /// toolbar lacks throws.
+    void Toolbar_EnableButton(QToolBar *toolbar, const std::string &key, bool enable);
+    /// The toolbar images at the small icon size, by icon key & SmallIconSuffix.
+    ImageList imgl_Toolbars;
+    /// A tooltip from its parts ("26| (|58|+S|)": UI texts and literals, joined).
+    static std::string ToolTipText(const char *parts);
+    /// Every icon key of both toolbars.
+    static std::vector<std::string> ToolbarIconKeys();
+    /// The editor margin's icons ("editor_bookmarktoggle_24"), and the large arrow buttons
+    /// ("mod_arrow_prev", "mod_arrow_next" & LargeIconSuffix).
+    ImageList imgl_Cmax;
+    ImageList imgl_LargeButtons;
+    /// The documents' window icons by dialect key ("a", "b", "c", "h", "i", "p", "d", "n").
+    ImageList imgl_ChildIcon;
+    /// The dialect combo's choice: the active document's editor language and window icon,
+    /// then, unless the state refresh made the choice, the refresh and a re-interpretation
+    /// when the language changed.
+    void cbo_Style_Click();
+    /// Sets the tab strip up: its font size from "Graphics"/"TabSize", its height, and the
+    /// first time its colour; then lays out the top bar. The settings dialog calls it
+    /// with false after saving.
+    void Init_TabStrip(bool first);
+    /// The tab font size of a "Graphics"/"TabSize" value: 1 to 5 give 8 to 16 points,
+    /// anything else 12.
+    static int TabFontSize(const std::string &tabSize);
+    /// A press on the tab strip: the tab strictly under the pointer is selected and its
+    /// document brought to the front; the right button then opens the document-tab menu.
+    void tb_MouseDown(Qt::MouseButton button, const QPoint &position);
+    /// The Edit and Graphics menus, also the editor's and the view's context menus.
+    QMenu *H_mnu_edit = nullptr;
+    QMenu *H_mnu_backplot = nullptr;
+    /// The menus' icons at 24 pixels, by icon key & "_24".
+    ImageList imgl_Menu;
+    /// The file-change watch: every 5 s while the option is on.
+    QTimer *tmr_FileCheck = nullptr;
+    /// Looks at the files of all open documents: a vanished file is offered for closing its
+    /// document, a changed one for reload.
+    void DoFileCheck();
+    /// The deferred-command timer: 10 ms, idle while no command waits.
+    QTimer *tmr_Kick = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -101,6 +183,7 @@ protected:
 private:
     MF();
     void buildFrame();
+    void buildMenus();
     void connectControls();
     void MDIForm_Load();
     bool MDIForm_QueryUnload();
@@ -112,6 +195,19 @@ private:
     void sld_Speed_Change(int value);
     void ucMDIKeys_KeyDown(int KeyCode, int Shift);
     void updateKeyCatcher();
+    void Timer_Kick_Timer();
+    void connectStyleCombo();
+    void startFileWatch();
+    /// The file operations of the documents as the commands' targets.
+    void registerDocumentTargets();
+    void mnu_rec_Click(const std::string &path);
+    int tabAt(int x) const;
+    void tbr_Text_ButtonClick(const std::string &key);
+    void tbr_Graph_ButtonClick(const std::string &key);
+    void SearchNext_NCWord(int Kind);
+    void CloseAllDocuments();
+    /// 0 cascade, 1 tiled one above the other, 2 tiled side by side.
+    void ArrangeDocuments(int arrangement);
 
     // Start-up and shutdown steps whose parts arrive with later work on the program.
     void Init_Icons_All(bool all);
@@ -120,7 +216,6 @@ private:
     void LoadPopupMenuForm();
     void UnloadPopupMenuForm();
     void BuildRTFColorTable();
-    void Init_TabStrip(bool first);
     void LoadGraphicsSettings();
     void ApplyEditorSettingsToTemplate();
     void RegisterSprache(const std::string &dialect);
@@ -134,4 +229,9 @@ private:
     bool changeIconsBusy = false;
     bool closeRunning = false;
     bool loadDone = false;
+    std::string kickTag;
+    bool styleIndexJustChanged = false;
+    std::map<std::string, bool> startFlags; // the toolbar's start states of "GUI"
+    int refreshRuns = 0;
+    std::string lastRefreshCaller;
 };

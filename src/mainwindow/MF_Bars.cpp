@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -78,6 +79,7 @@ void MF::buildFrame()
     graphRow->addStretch(1);
     // Until the toolbars fill them, each pager is one row of the graphics bar's height.
     pgr_Text->resize(0, cbo_Style->sizeHint().height() + 4);
+    pgr_Graph->resize(0, pgr_Text->height());
     tb = new QTabBar(pic_Top);
     tb->setObjectName(QStringLiteral("tb"));
     tb->setDocumentMode(true);
@@ -143,6 +145,11 @@ bool MF::eventFilter(QObject *watched, QEvent *event)
             pic_Top_Resize();
         else if (watched == pic_Bottom)
             pic_Bottom_ResizeFast();
+    }
+    if (watched == tb && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        tb_MouseDown(press->button(), press->position().toPoint());
+        return true;
     }
     // A sub-window added or closed changes whether the frame is empty.
     if (watched == mdi->viewport() &&
@@ -213,8 +220,9 @@ void MF::pic_Top_Resize()
     const int h = pgr_Text->height();
     const int gap = pixels(m_UI::UIGap);
     pgr_Text->setGeometry(0, 0, pic_Top->width(), h);
-    pgr_Graph->setGeometry(0, gap + h, pic_Top->width(), h);
-    tb->setGeometry(0, 2 * gap + 2 * h, pic_Top->contentsRect().width(), tb->height());
+    const int h2 = pgr_Graph->height();
+    pgr_Graph->setGeometry(0, gap + h, pic_Top->width(), h2);
+    tb->setGeometry(0, 2 * gap + h + h2, pic_Top->contentsRect().width(), tb->height());
     pic_Top->setFixedHeight(tb->y() + tb->height());
 }
 

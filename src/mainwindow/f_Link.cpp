@@ -4,7 +4,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"
-#include "core/m_Files_OpenSeam.h"
+#include "document/m_Files_Open.h"
 
 #include "platform/InstanceLink.h"
 

@@ -1,6 +1,6 @@
-// The hand-over between real processes of the program. Until documents can be opened,
-// the program writes each command line it opens to its log as one line: "LoadByCommand"
-// and each path after a TAB; these tests read that log.
+// The hand-over between real processes of the program. The program writes each command
+// line it opens to its log as one line: "LoadByCommand" and each path after a TAB; these
+// tests read that log.
 #include "platform/InstanceLink.h"
 
 #include "SealedEnvironment.h"

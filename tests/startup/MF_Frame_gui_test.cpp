@@ -6,7 +6,7 @@
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
-#include "core/m_Files_OpenSeam.h"
+#include "document/m_Files_Open.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
@@ -55,7 +55,8 @@ protected:
         AppEnv = {};
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = regKey;
-        writeIni("");
+        // The frame starts empty: no new document for the empty command line.
+        writeIni("[window]\r\nNoStartUpNewDoc=-1\r\n");
         platform::reg::deleteTree(platform::reg::Root::CurrentUser, regKey);
         m_App::LangStr.fill({});
         m_App::LangStr[1000] = "KERVO QV - QUARN";
@@ -149,7 +150,8 @@ std::vector<std::vector<std::string>> loadedCommandLines()
 TEST_F(Frame, startUpRunsItsStepsInOrderAndCountsTheStart)
 {
     writeIni(
-        "[Animation]\r\nSpeed=3\r\n[Backplot]\r\nThreshold=2500\r\n[Graphics]\r\nIconSize=2\r\n");
+        "[Animation]\r\nSpeed=3\r\n[Backplot]\r\nThreshold=2500\r\n[Graphics]\r\nIconSize=2\r\n"
+        "[window]\r\nNoStartUpNewDoc=-1\r\n");
     platform::reg::setString(platform::reg::Root::CurrentUser, regKey, "StartCount", "41");
     MF &window = loaded();
 

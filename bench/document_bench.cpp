@@ -1,0 +1,156 @@
+// The main road at full size: a generated G-code program of 1,000,000 lines opened with
+// doOpen into a document window with the real view control, until the first frame is
+// finished (Render), and then key presses typed into that document, each handled and
+// painted. Targets: under 3 s for the open, under 30 ms per key (median).
+
+#include "VektraCtrl.h"
+
+#include "document/f_DOC.h"
+#include "document/m_Files_Open.h"
+
+#include "core/m_App.h"
+#include "platform/MessageBox.h"
+#include "platform/editor/CmaxCtl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string workFolder;
+std::string programPath;
+
+void prepare()
+{
+    workFolder = (std::filesystem::temp_directory_path() / "quarn_document_bench").string();
+    std::filesystem::create_directories(workFolder);
+    m_App::AppEnv.IniFile = workFolder + "/QUARN.INI";
+    std::filesystem::copy_file(std::string(QUARN_SOURCE_DIR) + "/data/QUARN.INI", m_App::AppEnv.IniFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    m_App::InitColorTable();
+    programPath = workFolder + "/million.nc";
+    std::ofstream out(programPath, std::ios::binary | std::ios::trunc);
+    out << "G0 X0 Y0 Z5\r\nG1 Z-1 F500\r\n";
+    char line[96];
+    for (long i = 2; i < 1000000; ++i) {
+        const double x = (i % 2000) * 0.05, y = (i / 2000) * 0.1;
+        if (i % 50 == 0)
+            std::snprintf(line, sizeof line, "G2 X%.3f Y%.3f I0.5 J0\r\n", x, y);
+        else if (i % 500 == 0)
+            std::snprintf(line, sizeof line, "G0 X%.3f Y%.3f Z2\r\n", x, y);
+        else
+            std::snprintf(line, sizeof line, "G1 X%.3f Y%.3f\r\n", x, y);
+        out << line;
+    }
+}
+
+struct Frame
+{
+    Frame()
+    {
+        window.setObjectName(QStringLiteral("MF"));
+        auto *centre = new QWidget;
+        auto *layout = new QVBoxLayout(centre);
+        auto *tabs = new QTabBar;
+        tabs->setObjectName(QStringLiteral("tb"));
+        layout->addWidget(tabs);
+        layout->addWidget(new QMdiArea);
+        window.setCentralWidget(centre);
+        window.resize(1280, 900);
+        window.show();
+        QApplication::processEvents();
+    }
+    QMainWindow window;
+};
+
+void closeAll()
+{
+    for (auto &slot : m_Files::Docs) {
+        if (slot)
+            slot->Discard();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+void openMillionLines(benchmark::State &state)
+{
+    Frame frame;
+    for (auto _ : state) {
+        m_Files::doOpen(programPath);
+        f_DOC *doc = m_Files::Docs[1].data();
+        if (!doc) {
+            state.SkipWithError("the program did not open");
+            break;
+        }
+        doc->View().Render();
+        state.PauseTiming();
+        state.counters["elements"] = doc->View().GetCount(0);
+        state.counters["lines"] = doc->Editor().LineCount();
+        closeAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void keyPressInMillionLines(benchmark::State &state)
+{
+    Frame frame;
+    m_Files::doOpen(programPath);
+    f_DOC *doc = m_Files::Docs[1].data();
+    if (!doc) {
+        state.SkipWithError("the program did not open");
+        return;
+    }
+    doc->Editor().SetCaretPos(500000, 0);
+    doc->Editor().setFocus();
+    QApplication::processEvents();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int key = 0; key < 100; ++key) {
+            const auto start = std::chrono::steady_clock::now();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            QApplication::sendEvent(&doc->Editor(), &press);
+            doc->Editor().viewport()->repaint();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.empty() ? 0 : ms.back();
+    closeAll();
+}
+BENCHMARK(keyPressInMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::msgbox::Script boxes; // a box must never wait for a user here
+    prepare();
+    f_DOC::controlFactory = [] {
+        auto control = com::makeObject<vektra::VektraCtrl>();
+        return vektra::VektraClient(com::ComPtr<com::IDispatch>(control.get()));
+    };
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    f_DOC::controlFactory = nullptr;
+    return 0;
+}

@@ -1,0 +1,893 @@
+#include "f_DOC.h"
+
+#include "m_Files_Open.h"
+#include "m_VKT.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ProgramOptions.h"
+#include "core/m_App.h"
+#include "core/m_CCR_Common.h"
+#include "core/m_Registry.h"
+#include "core/m_Screen.h"
+#include "core/m_Strings.h"
+#include "core/m_VBExtensions.h"
+#include "editortools/m_Cmax.h"
+#include "mainwindow/m_UI_Settings.h"
+#include "platform/editor/CmaxCtl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+
+using platform::CmaxCtl;
+
+std::function<vektra::VektraClient()> f_DOC::controlFactory;
+
+namespace {
+
+/// The commands of the dispatcher on the editor control.
+class EditorCommands final : public mf::DocEditor
+{
+public:
+    explicit EditorCommands(CmaxCtl &editor) : cmax(editor) {}
+    bool CanUndo() const override { return cmax.CanUndo(); }
+    bool CanRedo() const override { return cmax.CanRedo(); }
+    bool CanCut() const override { return cmax.CanCut(); }
+    bool CanCopy() const override { return cmax.CanCopy(); }
+    bool CanPaste() const override { return cmax.CanPaste(); }
+    void Undo() override { cmax.Undo(); }
+    void Redo() override { cmax.Redo(); }
+    void Cut() override { cmax.cut(); }
+    void Copy() override { cmax.copy(); }
+    void Paste() override { cmax.paste(); }
+    void SetSelText(const std::string &text) override { cmax.SetSelText(text); }
+    bool ExecuteCmd(int command) override { return cmax.ExecuteCmd(command); }
+    mf::EditorRange GetSel(bool normalise) const override
+    {
+        const platform::CmaxRange r = cmax.GetSel(normalise);
+        return {r.StartLineNo, r.StartColNo, r.EndLineNo, r.EndColNo};
+    }
+    void SetCaretPos(std::int32_t line, std::int32_t column) override { cmax.SetCaretPos(line, column); }
+    void SetFindText(const std::string &text) override { cmax.SetFindText(text); }
+    std::string Language() const override { return cmax.Language(); }
+    std::string Text() const override { return cmax.Text(); }
+
+private:
+    CmaxCtl &cmax;
+};
+
+/// The commands of the dispatcher on the view control.
+class ViewCommands final : public mf::DocView
+{
+public:
+    explicit ViewCommands(vektra::VektraClient &view) : bp(view) {}
+    void setMode(std::int32_t mode) override { bp.setMode(mode); }
+    void SetZoom(std::int32_t zoom) override { bp.SetZoom(zoom); }
+    void SetView(std::int32_t view) override { bp.SetView(view); }
+    bool ShowAxis() override { return bp.ShowAxis(); }
+    void setShowAxis(bool value) override { bp.setShowAxis(value); }
+    bool ShowBounds() override { return bp.ShowBounds(); }
+    void setShowBounds(bool value) override { bp.setShowBounds(value); }
+    void setShowBoundsInteractive(bool value) override { bp.setShowBoundsInteractive(value); }
+    void setBoundsColor(std::uint32_t color) override { bp.setBoundsColor(color); }
+    std::uint32_t BackColor() override { return bp.BackColor(); }
+    void Refresh() override { bp.Refresh(); }
+
+private:
+    vektra::VektraClient &bp;
+};
+
+QWidget *mainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("MF"))
+            return widget;
+    }
+    return nullptr;
+}
+
+/// The state of the main window's menu item; an item the main window does not have
+/// leaves the decision to the dispatcher.
+bool menuEnabled(const char *item)
+{
+    QWidget *mf = mainWindow();
+    QAction *action = mf ? mf->findChild<QAction *>(QString::fromLatin1(item)) : nullptr;
+    return !action || action->isEnabled();
+}
+
+QTabBar *tabStrip()
+{
+    QWidget *mf = mainWindow();
+    return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
+}
+
+void setLineColumnText(const QString &text)
+{
+    if (QWidget *mf = mainWindow()) {
+        if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
+            label->setText(text);
+    }
+}
+
+/// A ratio as the load reads it: the leading number, above 1 and at most 500, else 2.
+float splitRatio(const std::string &text)
+{
+    const float value = static_cast<float>(m_Strings::Val(text));
+    return (value > 500.0f || !(value > 1.0f)) ? 2.0f : value;
+}
+
+std::int32_t roundSpeed(float value)
+{
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+QColor systemOrRgb(std::uint32_t colour, const QPalette &palette)
+{
+    if (colour & 0x80000000u)
+        return palette.color(QPalette::Dark);
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+} // namespace
+
+f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("f_DOC"));
+    setFocusPolicy(Qt::StrongFocus);
+    editor = new CmaxCtl(this);
+    editor->setObjectName(QStringLiteral("Cmax"));
+    view = controlFactory ? controlFactory() : vektra::VektraClient::create();
+    viewWindow = view.createWindow(this);
+    geoInfo = new QTextEdit(this);
+    geoInfo->setObjectName(QStringLiteral("rtf_GeoInfo"));
+    geoInfo->setReadOnly(true);
+    barV = new QFrame(this);
+    barV->setObjectName(QStringLiteral("pic_Splitter_V"));
+    barV->setCursor(Qt::SplitHCursor);
+    barH = new QFrame(this);
+    barH->setObjectName(QStringLiteral("pic_Splitter_H"));
+    barH->setCursor(Qt::SplitVCursor);
+    for (QFrame *bar : {barV, barH}) {
+        bar->setAutoFillBackground(true);
+        bar->installEventFilter(this);
+    }
+    editorCommands = std::make_unique<EditorCommands>(*editor);
+    viewCommands = std::make_unique<ViewCommands>(view);
+
+    tmr_Update.setInterval(500);
+    connect(&tmr_Update, &QTimer::timeout, this, [this] { BackPlot_Auto("tmr_Update_Timer"); });
+    connect(editor, &CmaxCtl::Change, this, [this](CmaxCtl *) { onChange(); });
+    connect(editor, &CmaxCtl::SelChange, this, [this](CmaxCtl *control) { Cmax_SelChange(control); });
+    connect(editor, &CmaxCtl::KeyPress, this,
+            [this](CmaxCtl *control, int keyAscii, int shift, bool &cancel) {
+                onKeyPress(control, keyAscii, shift, cancel);
+            });
+    connect(editor, &CmaxCtl::MouseDown, this,
+            [](CmaxCtl *, int, int, int, int, bool &) { mf::AnimationStop = true; });
+    connect(editor, &CmaxCtl::ContextMenu, this, [this](CmaxCtl *, QPoint at) {
+        editor->setFocus();
+        if (QWidget *mf = mainWindow()) {
+            if (auto *menu = mf->findChild<QMenu *>(QStringLiteral("H_mnu_edit")))
+                menu->popup(at);
+        }
+    });
+    editor->installEventFilter(this);
+    if (viewWindow)
+        viewWindow->installEventFilter(this);
+    syncContract();
+}
+
+f_DOC::~f_DOC()
+{
+    view.unadvise();
+}
+
+void f_DOC::syncContract()
+{
+    setProperty("FNum", fnum);
+    setProperty("Tag", static_cast<int>(m_Strings::Val(tag)));
+    setProperty("Doc_FileFullName", QString::fromStdString(fileFullName));
+    setProperty("Changed", changed);
+}
+
+void f_DOC::SetFNum(std::int32_t slot)
+{
+    fnum = slot;
+    syncContract();
+}
+
+void f_DOC::SetTag(const std::string &text)
+{
+    tag = text;
+    syncContract();
+}
+
+void f_DOC::SetChanged(bool on)
+{
+    changed = on;
+    syncContract();
+}
+
+void f_DOC::SetDoc_FileFullName(const std::string &path)
+{
+    fileFullName = path;
+    syncContract();
+}
+
+void f_DOC::Form_Load()
+{
+    using m_Files::DocCount;
+    long line = __LINE__;
+    try {
+        if (DocCount > 1) {
+            line = __LINE__;
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                sub->setWindowState(sub->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+        }
+        tmr_Update.stop();
+        if (DocCount == 0)
+            return;
+        line = __LINE__;
+        m_VKT::VKT_Init(*this);
+        for (QFrame *bar : {barV, barH}) {
+            QPalette palette = bar->palette();
+            palette.setColor(QPalette::Window, systemOrRgb(m_UI::SplitterColor, palette));
+            bar->setPalette(palette);
+        }
+        showFastFeed = true;
+        line = __LINE__;
+        MySplitX = splitRatio(m_Registry::INIGet("Window", "SplitX"));
+        MySplitY = splitRatio(m_Registry::INIGet("Window", "SplitY"));
+        GeoInfoHidden = m_Registry::INIGetDefault("Window", "InfoHidden", "0") == "-1";
+        line = __LINE__;
+        m_Cmax::ApplyEditorSettings(*editor);
+        line = __LINE__;
+        editor->SetDisplayWhitespace(mf::ProgramOptions.ShowWhiteSpace);
+        editor->SetHighlightedLine(mf::ProgramOptions.HighLight ? -1 : 0);
+        editor->SetLineNumbering(mf::ProgramOptions.LineNumbering);
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.Form_Load", line);
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+void f_DOC::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Init_ArangeWindow(static_cast<float>(MySplitX), static_cast<float>(MySplitY));
+}
+
+void f_DOC::Init_ArangeWindow(float SplitX, float SplitY)
+{
+    if (arranging)
+        return;
+    arranging = true;
+    try {
+        const double twips = m_App::DpiTwips > 0 ? m_App::DpiTwips : 15.0;
+        const float SW = static_cast<float>(4 * twips);
+        QWidget *top = window();
+        if (isMinimized() || (top && top->isMinimized()) ||
+            (mainWindow() && mainWindow()->isMinimized())) {
+            arranging = false;
+            return;
+        }
+        const float H = static_cast<float>(height() * twips);
+        const float W = static_cast<float>(width() * twips);
+        float X = W / SplitX;
+        float Y = H / SplitY;
+        if (X < 1500)
+            X = 1500;
+        if (W - 1500 < X)
+            X = W - 1500;
+        auto px = [twips](double v) { return static_cast<int>(std::lround(std::max(0.0, v) / twips)); };
+        barV->setGeometry(px(X), 0, px(SW), px(H));
+        editor->setGeometry(0, 0, px(X), px(H));
+        QWidget *viewArea = viewWindow;
+        if (GeoInfoHidden) {
+            if (viewArea)
+                viewArea->setGeometry(px(X + SW), 0, px(W - X - SW), px(H));
+            barV->setVisible(true);
+            barH->setVisible(false);
+            geoInfo->setVisible(false);
+        } else {
+            if (Y < 1500)
+                Y = 1500;
+            if (H - 1500 < Y)
+                Y = H - 1500;
+            if (viewArea)
+                viewArea->setGeometry(px(X + SW), 0, px(W - X - SW), px(Y));
+            barH->setGeometry(px(X + SW), px(Y), px(W - X - SW), px(SW));
+            const double viewHeight = std::max(0.0f, Y);
+            geoInfo->setGeometry(px(X + SW), px(Y + SW), px(W - X - SW), px(H - (viewHeight + SW)));
+            barV->setVisible(true);
+            barH->setVisible(true);
+            geoInfo->setVisible(true);
+        }
+        ready = true;
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.Init_ArangeWindow", __LINE__);
+    }
+    arranging = false;
+}
+
+void f_DOC::SplitVerhaeltnis()
+{
+    if (splitting)
+        return;
+    splitting = true;
+    try {
+        // A bar at the very edge gives no ratio: the window keeps the ratios it has.
+        if (barV->x() != 0 && barH->y() != 0) {
+            const float RX = static_cast<float>(width()) / static_cast<float>(barV->x());
+            const float RY = static_cast<float>(height()) / static_cast<float>(barH->y());
+            MySplitX = RX;
+            MySplitY = RY;
+            Init_ArangeWindow(RX, RY);
+            m_Registry::INIPut("Window", "SplitX", m_VBExtensions::StrDot(RX));
+            m_Registry::INIPut("Window", "SplitY", m_VBExtensions::StrDot(RY));
+        }
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.SplitVerhaeltnis", __LINE__);
+    }
+    splitting = false;
+}
+
+bool f_DOC::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == barV || watched == barH) {
+        QFrame *bar = static_cast<QFrame *>(watched);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            bar->raise();
+            QPalette palette = bar->palette();
+            palette.setColor(QPalette::Window, Qt::black);
+            bar->setPalette(palette);
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (mouse->buttons() == Qt::LeftButton) {
+                const QPoint p = mouse->position().toPoint();
+                if (bar == barV)
+                    bar->move(bar->x() + p.x(), bar->y());
+                else
+                    bar->move(bar->x(), bar->y() + p.y());
+            }
+            return true;
+        case QEvent::MouseButtonRelease: {
+            QPalette palette = bar->palette();
+            palette.setColor(QPalette::Window, systemOrRgb(m_UI::SplitterColor, palette));
+            bar->setPalette(palette);
+            SplitVerhaeltnis();
+            return true;
+        }
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyPress) {
+            if (HandleShortcut(key->key(), key->modifiers()))
+                return true;
+        } else if (key->modifiers() & Qt::ControlModifier) {
+            // Keep application shortcuts from taking the window's own keys first.
+            event->accept();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- keys and editor events
+
+bool f_DOC::HandleShortcut(int key, Qt::KeyboardModifiers modifiers)
+{
+    mf::Services &main = mf::get();
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    try {
+        if (key == Qt::Key_Escape)
+            mf::AnimationStop = true;
+        if (key == Qt::Key_F2 && alt) {
+            if (menuEnabled("mnu_bookmark(2)"))
+                main.Mnu_Distribute("bookmarknext");
+            main.RDisp("Form_KeyDown");
+            return true;
+        }
+        if (key == Qt::Key_F2 && !ctrl && !shift) {
+            if (menuEnabled("mnu_bunt"))
+                main.Mnu_Distribute("backplot_points");
+            return true;
+        }
+        if (!ctrl)
+            return false;
+        struct Entry
+        {
+            int key;
+            const char *item;
+            const char *command;
+        };
+        static constexpr Entry table[] = {
+            {Qt::Key_A, "mnu_edit(8)", "selectall"}, {Qt::Key_C, "mnu_edit(4)", "copy"},
+            {Qt::Key_F, "mnu_search(0)", "find"},    {Qt::Key_G, "mnu_goto", "goto"},
+            {Qt::Key_N, "mnu_new", "new"},           {Qt::Key_O, "mnu_open", "open"},
+            {Qt::Key_P, "mnu_print", "print"},       {Qt::Key_R, "mnu_search(3)", "replace"},
+            {Qt::Key_S, "mnu_save", "save"},         {Qt::Key_V, "mnu_edit(5)", "paste"},
+            {Qt::Key_X, "mnu_edit(3)", "cut"},       {Qt::Key_Y, "mnu_edit(1)", "redo"},
+            {Qt::Key_Z, "mnu_edit(0)", "undo"},
+        };
+        bool swallowed = true;
+        switch (key) {
+        case Qt::Key_F4:
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                sub->close();
+            else
+                close();
+            return true; // the window may be gone: nothing more of it is touched
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_F6:
+            main.Mnu_Distribute(shift || key == Qt::Key_Backtab ? "windowswitchprev" : "windowswitchnext");
+            break;
+        case Qt::Key_L:
+            if (layerCount > 0)
+                main.Mnu_Distribute("layer");
+            break;
+        default: {
+            const Entry *found = nullptr;
+            for (const Entry &entry : table) {
+                if (entry.key == key)
+                    found = &entry;
+            }
+            if (!found)
+                swallowed = false;
+            else if (menuEnabled(found->item))
+                main.Mnu_Distribute(found->command);
+            break;
+        }
+        }
+        main.RDisp("Form_KeyDown");
+        return swallowed;
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.Form_KeyDown", __LINE__);
+    }
+    return false;
+}
+
+void f_DOC::LoadText(const std::string &cp1252)
+{
+    const bool wasChanged = changed;
+    loadingText = true;
+    editor->SetTextBytes(cp1252);
+    loadingText = false;
+    SetChanged(wasChanged);
+}
+
+void f_DOC::onChange()
+{
+    if (loadingText)
+        return;
+    try {
+        SetChanged(true);
+        m_Screen::SternchenHinzu(fnum);
+        tmr_Update.stop();
+        tmr_Update.setInterval(500);
+        tmr_Update.start();
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.Cmax_Change", __LINE__);
+    }
+}
+
+void f_DOC::onKeyPress(CmaxCtl *control, int keyAscii, int, bool &cancel)
+{
+    try {
+        mf::get().RDisp("Cmax_KeyPress");
+        if (control->ReadOnly())
+            return;
+        const std::string section = control->Language();
+        const bool comma = section.empty() ? false
+                           : m_Strings::Val(m_Registry::INIGetDefault(section, "ReplaceComma", "0")) != 0;
+        const bool letterO = section.empty() ? false
+                             : m_Strings::Val(m_Registry::INIGetDefault(section, "ReplaceO", "0")) != 0;
+        std::string replacement;
+        if (keyAscii == ',' && comma)
+            replacement = ".";
+        else if ((keyAscii == 'O' || keyAscii == 'o') && letterO)
+            replacement = "0";
+        if (replacement.empty())
+            return;
+        cancel = true;
+        platform::CmaxRange range = control->GetSel(true);
+        control->SetSelText(replacement);
+        range.StartColNo += static_cast<std::int32_t>(replacement.size());
+        range.EndLineNo = range.StartLineNo;
+        range.EndColNo = range.StartColNo;
+        control->SetSel(range, true);
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.Cmax_KeyPress", __LINE__);
+    }
+}
+
+void f_DOC::BackPlot_Auto(const std::string &)
+{
+    try {
+        if (!mf::ProgramOptions.RefreshAutoSingle)
+            return;
+        if (editor->LineCount() < mf::ProgramOptions.Threshold)
+            GrafikMachen("f_DOC.BackPlot_Auto");
+        else
+            tmr_Update.stop();
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.BackPlot_Auto", __LINE__);
+    }
+}
+
+void f_DOC::Cmax_SelChange(CmaxCtl *control)
+{
+    if (!control)
+        return;
+    const platform::CmaxRange range = control->GetSel(false);
+    setLineColumnText(QStringLiteral("%1 : %2").arg(range.EndLineNo + 1).arg(range.EndColNo + 1));
+}
+
+// ---------------------------------------------------------------- activation and close
+
+void f_DOC::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    mf::get().RDisp("Form_GotFocus");
+    selectOwnTab();
+}
+
+void f_DOC::selectOwnTab()
+{
+    if (QTabBar *tabs = tabStrip()) {
+        const int own = property("Tag").toInt();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabData(i).toInt() == own) {
+                tabs->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+}
+
+void f_DOC::Activated()
+{
+    try {
+        Cmax_SelChange(editor);
+        mf::get().RDisp("Form_Activate");
+        view.setMouseCapture(true);
+        if (property("Tag").toInt() == 0)
+            return;
+        selectOwnTab();
+        if (QTabBar *tabs = tabStrip())
+            tabs->update();
+        m_App::HeadLine("Form_Activate");
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.Form_Activate", __LINE__);
+    }
+}
+
+void f_DOC::AttachTo(QMdiSubWindow &sub)
+{
+    connect(&sub, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                const bool was = oldState & Qt::WindowActive;
+                const bool is = newState & Qt::WindowActive;
+                if (is && !was)
+                    Activated();
+                else if (was && !is)
+                    Deactivated();
+            });
+}
+
+void f_DOC::Deactivated()
+{
+    view.setMouseCapture(false);
+    mf::get().Mnu_Distribute("animstop");
+}
+
+void f_DOC::closeEvent(QCloseEvent *event)
+{
+    if (closing) {
+        // A close that waited for a read, or the second half of a close already decided.
+        if (Reading()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        return;
+    }
+    const bool isTemplate = tag.empty();
+    QTabBar *tabs = tabStrip();
+    if (!isTemplate) {
+        // While the main window ends, its tabs are already gone: no question then.
+        const bool ask = !tabs || tabs->count() > 0;
+        if (ask && changed) {
+            const std::string question = fileFullName + "\r\n" + m_App::LangStr[8];
+            const int answer = m_CCR_Common::MsgBoxW(
+                question, m_CCR_Common::vbYesNoCancel | m_CCR_Common::vbCritical, m_App::LangStr[9]);
+            bool refuse = answer == m_CCR_Common::vbCancel;
+            if (answer == m_CCR_Common::vbYes && !m_Files::doSave(fnum))
+                refuse = true; // a failed or cancelled save keeps the window and its changes
+            if (refuse) {
+                event->ignore();
+                mf::DocCloseCancelled = true;
+                mf::get().Init_UpdateUI("f_DOC QueryUnload 1");
+                editor->setFocus();
+                return;
+            }
+        }
+        // A document still being opened has FNum 0 but holds its slot already.
+        for (auto &slot : m_Files::Docs) {
+            if (slot == this) {
+                slot = nullptr;
+                m_Files::DocCount = std::max(0, m_Files::DocCount - 1);
+            }
+        }
+        closing = true;
+        tmr_Update.stop();
+        if (tabs) {
+            const int own = property("Tag").toInt();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->tabData(i).toInt() == own) {
+                    tabs->removeTab(i);
+                    break;
+                }
+            }
+            tabs->update();
+        }
+    }
+    closing = true;
+    endClose();
+    if (Reading()) {
+        // The read that runs below us still uses this window: the close ends when it ends.
+        closeWaitsForRead = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void f_DOC::endClose()
+{
+    mf::get().Init_UpdateUI("f_DOC QueryUnload 2");
+    setLineColumnText(QString());
+}
+
+void f_DOC::ReadEnded()
+{
+    if (!closeWaitsForRead)
+        return;
+    closeWaitsForRead = false;
+    QPointer<QWidget> target = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget())
+                                   ? parentWidget()
+                                   : static_cast<QWidget *>(this);
+    QTimer::singleShot(0, target, [target] {
+        if (target)
+            target->close();
+    });
+}
+
+void f_DOC::Discard()
+{
+    changed = false;
+    syncContract();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+// ---------------------------------------------------------------- interpretation and backplot
+
+void f_DOC::GrafikMachen(const std::string &FromWhere)
+{
+    interpret::GrafikMachen(*this, FromWhere);
+}
+
+std::string f_DOC::Language() const
+{
+    return editor->Language();
+}
+
+std::string f_DOC::Text() const
+{
+    return editor->TextBytes();
+}
+
+interpret::TextSelection f_DOC::GetSel() const
+{
+    const platform::CmaxRange r = editor->GetSel(false);
+    return {r.StartLineNo, r.StartColNo, r.EndLineNo, r.EndColNo};
+}
+
+std::int32_t f_DOC::LineCount() const
+{
+    return editor->LineCount();
+}
+
+void f_DOC::TakeReadResult(interpret::ReadResult &&result)
+{
+    ED = std::move(result.ED);
+    ED_Count = result.ED_Count;
+    LineMap = std::move(result.LineMap);
+    LayerListe = std::move(result.LayerListe);
+    layerCount = result.LayerCount;
+    OldLayerListeRows = std::move(result.OldLayerListe);
+    hasOldLayers = result.HasOldLayers;
+}
+
+void f_DOC::SetAxisTexts(const std::string &x, const std::string &y, const std::string &z)
+{
+    view.setAxisTextX(x);
+    view.setAxisTextY(y);
+    view.setAxisTextZ(z);
+}
+
+void f_DOC::ShowReadProblems(const std::string &message)
+{
+    if (!message.empty())
+        m_CCR_Common::MsgBoxW(message, m_CCR_Common::vbExclamation);
+}
+
+bool f_DOC::visible(const interpret::ElementData &element) const
+{
+    const std::size_t row = static_cast<std::size_t>(element.LayerIndex);
+    return element.LayerIndex > 0 && row < LayerListe.size() && LayerListe[row].Visible == 1;
+}
+
+std::uint32_t f_DOC::colourOf(const interpret::ElementData &element, bool &bad) const
+{
+    if (element.ToolIndex < 0 || element.ToolIndex > interpret::MaxColorIndex) {
+        bad = true;
+        return m_App::ColorTable[0];
+    }
+    return m_App::ColorTable[static_cast<std::size_t>(element.ToolIndex)];
+}
+
+std::int32_t f_DOC::firstElementSlot() const
+{
+    const std::int32_t last = std::min<std::int32_t>(ED_Count, static_cast<std::int32_t>(ED.size()) - 1);
+    for (std::int32_t i = 1; i <= last; ++i) {
+        if (ED[static_cast<std::size_t>(i)].Kind != interpret::KindEmpty)
+            return i;
+    }
+    return last + 1;
+}
+
+void f_DOC::Backplot_Draw(bool Init)
+{
+    using namespace vektra;
+    long line = __LINE__;
+    bool badColour = false;
+    try {
+        if (ED_Count == 0) {
+            view.ClearAll();
+            view.Refresh();
+            return;
+        }
+        // The first drawing with elements shows all of them, whoever asked for it: a
+        // freshly opened program would otherwise lie wherever the default camera looks.
+        Init = !backplotDrawn;
+        view.ClearAll();
+        const float width = static_cast<float>(m_UI::LineWidths[0]);
+        const std::int32_t g0 = roundSpeed(mf::ProgramOptions.G0_Vel);
+        const std::int32_t g1 = roundSpeed(mf::ProgramOptions.G1_Vel);
+        const std::int32_t first = firstElementSlot();
+        const std::int32_t last = std::min<std::int32_t>(ED_Count, static_cast<std::int32_t>(ED.size()) - 1);
+        line = __LINE__;
+        for (std::int32_t i = first; i <= last; ++i) {
+            const interpret::ElementData &e = ED[static_cast<std::size_t>(i)];
+            if (!visible(e))
+                continue;
+            const std::uint32_t colour = colourOf(e, badColour);
+            switch (e.Kind) {
+            case interpret::KindStraight:
+                if (e.Rapid)
+                    view.AddMoveEx(0, e.LineNo, colour, showFastFeed ? vktStyleDot : vktStyleInvisible,
+                                   width, e.X1, e.Y1, e.Z1, e.X2, e.Y2, e.Z2, g1);
+                else
+                    view.AddMoveEx(0, e.LineNo, colour, vktStyleSolid, width, e.X1, e.Y1, e.Z1, e.X2,
+                                   e.Y2, e.Z2, g0);
+                break;
+            case interpret::KindArc:
+                view.AddArcEx(0, e.LineNo, colour, vktStyleSolid, width, e.CX, e.CY, e.CZ, vktPlaneXY,
+                              e.Radius, e.Angle1, e.Angle2, e.Clockwise, e.Height, g0);
+                break;
+            case interpret::KindCircle:
+                view.AddArcEx(0, e.LineNo, colour, vktStyleSolid, width, e.CX, e.CY, e.CZ, vktPlaneXY,
+                              e.Radius, 0, 360, false, 0, g0);
+                break;
+            default:
+                break;
+            }
+        }
+        line = __LINE__;
+        if (m_VKT::MarkEndsBackplot) {
+            const auto &g = m_VKT::GraphicsSettings;
+            const std::int32_t lineWidth = m_UI::LineWidths[0];
+            const float outer = static_cast<float>(g.DotWidth + lineWidth);
+            const float inner = static_cast<float>(g.DotWidth - 2 + lineWidth);
+            for (std::int32_t i = first; i <= last; ++i) {
+                const interpret::ElementData &e = ED[static_cast<std::size_t>(i)];
+                if (!visible(e) || (e.Kind != interpret::KindStraight && e.Kind != interpret::KindArc &&
+                                    e.Kind != interpret::KindCircle))
+                    continue;
+                view.AddMarker(2, 0, g.DotColor1, outer, e.X1, e.Y1, e.Z1, 1000);
+                view.AddMarker(2, 0, g.DotColor2, inner, e.X1, e.Y1, e.Z1, 1000);
+                view.AddMarker(2, 0, g.DotColor1, outer, e.X2, e.Y2, e.Z2, 1000);
+                view.AddMarker(2, 0, g.DotColor2, inner, e.X2, e.Y2, e.Z2, 1000);
+            }
+        }
+        line = __LINE__;
+        if (Init)
+            view.SetZoom(vktZoomAll);
+        view.setShowPointer(true);
+        view.Refresh();
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.Backplot_Draw", line);
+    }
+    if (badColour)
+        trap::Report(m_App::GetErrorText(9), "f_DOC.Backplot_Draw", line);
+    QPointer<f_DOC> self(this);
+    QCoreApplication::processEvents();
+    if (self)
+        backplotDrawn = true;
+}
+
+void f_DOC::FastFeedOnOff()
+{
+    try {
+        const std::int32_t first = firstElementSlot();
+        const std::int32_t last = std::min<std::int32_t>(ED_Count, static_cast<std::int32_t>(ED.size()) - 1);
+        for (std::int32_t i = first; i <= last; ++i) {
+            const interpret::ElementData &e = ED[static_cast<std::size_t>(i)];
+            if (visible(e) && e.Rapid)
+                view.SetStyle(0, e.LineNo, e.LineNo,
+                              showFastFeed ? vektra::vktStyleDot : vektra::vktStyleInvisible);
+        }
+        view.Refresh();
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.FastFeedOnOff", __LINE__);
+    }
+}
+
+void f_DOC::NachZeichnen(std::int32_t slot)
+{
+    try {
+        if (slot < 1 || slot >= static_cast<std::int32_t>(ED.size()))
+            return;
+        const interpret::ElementData &e = ED[static_cast<std::size_t>(slot)];
+        bool bad = false;
+        view.SetColor(0, e.LineNo, e.LineNo, colourOf(e, bad));
+        if (e.Rapid) {
+            if (showFastFeed)
+                view.SetStyle(0, e.LineNo, e.LineNo, vektra::vktStyleDot);
+        } else {
+            view.SetStyle(0, e.LineNo, e.LineNo, vektra::vktStyleSolid);
+        }
+        if (bad)
+            trap::Report(m_App::GetErrorText(9), "f_DOC.NachZeichnen", __LINE__);
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.NachZeichnen", __LINE__);
+    }
+}

@@ -1,0 +1,206 @@
+#include "m_Files_Open.h"
+
+#include "f_DOC.h"
+
+#include "core/ErrorTrap.h"
+#include "core/m_App.h"
+#include "core/m_CCR_Common.h"
+#include "core/m_Files.h"
+#include "core/m_Registry.h"
+#include "core/m_Strings.h"
+#include "core/m_UI.h"
+#include "platform/editor/CmaxCtl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QUrl>
+
+namespace m_Files {
+
+namespace {
+
+struct Dialect
+{
+    const char *language;
+    int text;
+};
+constexpr Dialect dialects[] = {{"dina", 144},    {"dinb", 145},       {"dinc", 146}, {"iselncp", 198},
+                                {"heidenhain", 147}, {"hpgl", 148}, {"dxf", 149}};
+
+QWidget *mainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("MF"))
+            return widget;
+    }
+    return nullptr;
+}
+
+f_DOC *activeDocument()
+{
+    QWidget *mf = mainWindow();
+    QMdiArea *area = mf ? mf->findChild<QMdiArea *>() : nullptr;
+    if (!area)
+        return nullptr;
+    QMdiSubWindow *sub = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
+    return sub ? qobject_cast<f_DOC *>(sub->widget()) : nullptr;
+}
+
+QStringList extensionsOf(const char *section)
+{
+    return QString::fromStdString(m_Registry::INIGet(section, "Extensions"))
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+/// "description|patterns|..." as the dialog's filter list; the patterns go in parentheses.
+QStringList dialogFilters(const std::string &filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (description.contains(QLatin1Char('(')))
+            description = description.left(description.indexOf(QLatin1Char('('))).trimmed();
+        entries << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return entries;
+}
+
+std::string showOpenDialog(const std::string &title, const std::string &folder, const std::string &filter,
+                           int index)
+{
+    if (OpenDialog)
+        return OpenDialog(title, folder, filter, index);
+    QFileDialog dialog(mainWindow(), QString::fromStdString(title), QString::fromStdString(folder));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = dialogFilters(filter);
+    dialog.setNameFilters(filters);
+    // Index 0 leaves the dialog's own first entry; 1 to 9 count the entries from 1.
+    if (index >= 1 && index <= filters.size())
+        dialog.selectNameFilter(filters[index - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first().toStdString();
+}
+
+} // namespace
+
+std::string GetOpenFilter()
+{
+    std::string filter;
+    for (const Dialect &d : dialects) {
+        QStringList patterns;
+        for (const QString &word : extensionsOf(d.language))
+            patterns << QStringLiteral("*.") + word;
+        const std::string list = patterns.isEmpty() ? "*.txt" : patterns.join(QLatin1Char(';')).toStdString();
+        filter += m_App::LangStr[static_cast<std::size_t>(d.text)] + " (" + list + ")|" + list + "|";
+    }
+    return filter + m_App::LangStr[199] + " " + m_App::LangStr[206] + m_App::LangStr[200] + " " +
+           m_App::LangStr[207];
+}
+
+std::string GetDialectFilter(const std::string &section, const std::string &description)
+{
+    const QStringList words = extensionsOf(section.c_str());
+    const std::string first = words.isEmpty() ? std::string("txt") : words.first().toStdString();
+    return description + " (*." + first + ")|*." + first + "|" + m_App::LangStr[200] + " " +
+           m_App::LangStr[207];
+}
+
+int OpenFilterIndex(std::string_view language)
+{
+    for (int i = 0; i < 7; ++i) {
+        if (language == dialects[i].language)
+            return i + 1;
+    }
+    return 0;
+}
+
+std::string GetFileName(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(name.substr(0, 999));
+}
+
+void doOpenDialog()
+{
+    std::string start = m_Registry::INIGet("Recent", "0");
+    const std::string samples = m_UI::DataFolder + "Samples/";
+    const bool useSamples = !FileExists(start);
+    if (useSamples)
+        start = samples;
+    f_DOC *active = DocCount > 0 ? activeDocument() : nullptr;
+    const std::string current = active ? active->Doc_FileFullName() : std::string();
+    std::string folder = m_Strings::FolderOfPath(current.empty() ? start : current);
+    if (useSamples)
+        folder = samples;
+    // An untitled document's name names no folder: the dialog then opens in its own.
+    if (folder.find('/') == std::string::npos)
+        folder.clear();
+    const int index = DocCount == 0 ? 9 : OpenFilterIndex(active ? active->Editor().Language() : "");
+    const std::string chosen = showOpenDialog(m_App::LangStr[106], folder, GetOpenFilter(), index);
+    if (chosen.empty())
+        return;
+    doOpen(chosen);
+    mf::get().RDisp("File_DoOpen");
+}
+
+void OpenFolder()
+{
+    try {
+        f_DOC *active = activeDocument();
+        if (!active)
+            return;
+        const std::string path = active->Doc_FileFullName();
+        if (!FileExists(path)) {
+            m_CCR_Common::MsgBoxW(m_App::LangStr[94], m_CCR_Common::vbCritical, m_App::LangStr[95]);
+            return;
+        }
+        // The path travels as one argument of the file manager's own call: no command
+        // text is built from it.
+        const QString uri = QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded);
+        if (!QProcess::startDetached(
+                QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                 QStringLiteral("--type=method_call"), QStringLiteral("/org/freedesktop/FileManager1"),
+                 QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                 QStringLiteral("array:string:") + uri, QStringLiteral("string:")}))
+            trap::Report(m_App::GetErrorText(53), "m_Files.OpenFolder", __LINE__);
+    } catch (const std::exception &error) {
+        trap::Report(error, "m_Files.OpenFolder", __LINE__);
+    }
+}
+
+void CopyPathToClipboard()
+{
+    if (f_DOC *active = activeDocument()) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(QString::fromStdString(active->Doc_FileFullName()));
+    }
+}
+
+void mnuProperties_Click()
+{
+    try {
+        f_DOC *active = activeDocument();
+        if (!active)
+            return;
+        const std::string path = active->Doc_FileFullName();
+        if (!FileExists(path)) {
+            m_CCR_Common::MsgBoxW(m_App::LangStr[501], m_CCR_Common::vbInformation, m_App::LangStr[502]);
+            return;
+        }
+        m_App::ShowProps(path, mainWindow());
+    } catch (const std::exception &error) {
+        trap::Report(error, "MF.mnuProperties_Click", __LINE__);
+    }
+}
+
+} // namespace m_Files

@@ -1,0 +1,370 @@
+#include "m_Files_Open.h"
+
+#include "f_DOC.h"
+#include "m_RecentFiles.h"
+
+#include "core/ErrorTrap.h"
+#include "core/clsWaitCursor.h"
+#include "core/m_App.h"
+#include "core/m_App_Languages.h"
+#include "core/m_CCR_Common.h"
+#include "core/m_Files.h"
+#include "core/m_Registry.h"
+#include "core/m_Screen.h"
+#include "core/m_Strings.h"
+#include "core/m_VBExtensions.h"
+#include "platform/AtomicFile.h"
+#include "platform/editor/CmaxCtl.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+#include <deque>
+
+namespace m_Files {
+
+namespace {
+
+QWidget *mainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("MF"))
+            return widget;
+    }
+    return nullptr;
+}
+
+QTabBar *tabStrip()
+{
+    QWidget *mf = mainWindow();
+    return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
+}
+
+/// Files asked for while an open runs, opened in their turn.
+std::deque<std::string> &waitingOpens()
+{
+    static std::deque<std::string> paths;
+    return paths;
+}
+
+struct OpenTurn
+{
+    OpenTurn() { ++OpenDepth; }
+    ~OpenTurn() { --OpenDepth; }
+    OpenTurn(const OpenTurn &) = delete;
+    OpenTurn &operator=(const OpenTurn &) = delete;
+};
+
+void showLimitMessage()
+{
+    using namespace m_CCR_Common;
+    MsgBoxW(m_App::LangStr[99] + " 20 " + m_App::LangStr[100], vbInformation | vbOKOnly,
+            m_App::LangStr[101]);
+}
+
+void setCaption(f_DOC &doc, const std::string &caption)
+{
+    doc.setWindowTitle(QString::fromStdString(caption));
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(doc.parentWidget()))
+        sub->setWindowTitle(QString::fromStdString(caption));
+}
+
+void addTab(int serial, const std::string &caption)
+{
+    if (QTabBar *tabs = tabStrip()) {
+        const int index = tabs->addTab(QString::fromStdString(caption));
+        tabs->setTabData(index, serial);
+        tabs->setCurrentIndex(index);
+    }
+}
+
+void focusDocument(f_DOC &doc)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(doc.parentWidget())) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    }
+    doc.Editor().setFocus();
+}
+
+/// The text of the file as the editor shows it: DXF with its NUL bytes made blanks,
+/// HPGL one command per line, everything else as it is. No copy is written beside the
+/// file (installed samples may be read-only).
+bool loadText(f_DOC &doc, const std::string &path, const std::string &extension, std::string &error)
+{
+    std::string bytes;
+    if (!platform::file::readAll(path, bytes)) {
+        error = m_App::GetErrorText(m_CCR_Common::FileExistsW(path) ? 75 : 53);
+        return false;
+    }
+    if (extension == "dxf") {
+        doc.Editor().setEnabled(false);
+        doc.LoadText(AsciiText(std::move(bytes)));
+        doc.Editor().setEnabled(true);
+    } else if (m_Strings::IsHPGLExtension(extension)) {
+        doc.LoadText(SplitHPGLCommands(bytes));
+    } else {
+        doc.LoadText(bytes);
+    }
+    return true;
+}
+
+/// Creates the window of a new document in slot k and puts it into the main window.
+f_DOC *makeDocument(int slot)
+{
+    auto *doc = new f_DOC;
+    Docs[static_cast<std::size_t>(slot)] = doc;
+    QWidget *mf = mainWindow();
+    QMdiArea *area = mf ? mf->findChild<QMdiArea *>() : nullptr;
+    if (area) {
+        QMdiSubWindow *sub = area->addSubWindow(doc);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        doc->AttachTo(*sub);
+    } else {
+        doc->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return doc;
+}
+
+void showDocument(f_DOC &doc)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(doc.parentWidget())) {
+        // The only document fills the main window; further ones open in normal state
+        // (their load set that) at most of the area's size.
+        if (DocCount <= 1) {
+            sub->showMaximized();
+        } else {
+            if (QMdiArea *area = sub->mdiArea())
+                sub->resize(area->viewport()->size() * 3 / 4);
+            sub->show();
+        }
+    } else {
+        doc.resize(doc.sizeHint());
+        doc.show();
+    }
+    doc.update();
+}
+
+/// The first layout happens in the window's resize; a window that is not on screen yet
+/// (the main window still hidden) is laid out here, so nothing waits for it.
+void makeReady(f_DOC &doc)
+{
+    if (!doc.Ready())
+        doc.Init_ArangeWindow(static_cast<float>(doc.MySplitX), static_cast<float>(doc.MySplitY));
+    doc.SetReady(true);
+}
+
+void openNow(const std::string &path)
+{
+    using namespace m_CCR_Common;
+    long line = __LINE__;
+    OpenTurn turn;
+    try {
+        const std::string extension = ExtensionOf(path);
+        line = __LINE__;
+        if (!IsKnownExtension(extension)) {
+            const std::string upper = QString::fromStdString(extension).toUpper().toStdString();
+            const int answer = MsgBoxW(m_App::LangStr[754] + "\r\n\r\n" + upper + "\r\n\r\n" +
+                                           m_App::LangStr[755],
+                                       vbQuestion | vbYesNo, m_App::LangStr[753]);
+            // The settings dialog opens on the page stored here once it is there.
+            if (answer == vbYes)
+                m_Registry::INIPut("Window", "LastOption", "8");
+        }
+        line = __LINE__;
+        if (DocCount >= MaxDocs) {
+            showLimitMessage();
+            return;
+        }
+        line = __LINE__;
+        for (int k = 1; k <= MaxDocs; ++k) {
+            QPointer<f_DOC> open = Docs[static_cast<std::size_t>(k)];
+            if (!open || open->Doc_FileFullName() != path)
+                continue;
+            const int answer = MsgBoxW(path + "\n\n" + m_App::LangStr[255] + "\r\n" + m_App::LangStr[256],
+                                       vbQuestion | vbYesNo, m_App::LangStr[257]);
+            if (!open)
+                return;
+            if (answer == vbYes) {
+                if (!FileExists(open->Doc_FileFullName()))
+                    return;
+                clsWaitCursor wait;
+                if (!open->Editor().OpenFile(open->Doc_FileFullName())) {
+                    trap::Report(m_App::GetErrorText(75), "m_Files.doOpen", __LINE__);
+                    return;
+                }
+                open->Editor().SetReadOnly(IsReadOnlyFile(open->Doc_FileFullName()));
+                StoreFileTime(open->Doc_FileFullName(), open->FNum());
+                focusDocument(*open);
+                open->SetChanged(false);
+                m_Screen::SternchenWeg(open->FNum());
+                open->GrafikMachen("doOpen");
+            } else {
+                StoreFileTime(open->Doc_FileFullName(), open->FNum());
+                focusDocument(*open);
+            }
+            return;
+        }
+        line = __LINE__;
+        if (!FileExists(path))
+            return;
+        // The slot and the serial number are this open's own from here on.
+        const int slot = FreeSlot();
+        if (slot == 0) {
+            showLimitMessage();
+            return;
+        }
+        ++DocCount;
+        const std::int32_t serial = ++DocSerial;
+        QPointer<f_DOC> doc = makeDocument(slot);
+        doc->Form_Load();
+        line = __LINE__;
+        showDocument(*doc);
+        QCoreApplication::processEvents();
+        if (!doc)
+            return;
+        makeReady(*doc);
+        addTab(serial, m_Screen::ReiterTitle(path));
+        doc->setProperty("Tag", serial);
+        QCoreApplication::processEvents();
+        if (!doc)
+            return;
+        line = __LINE__;
+        clsWaitCursor wait;
+        std::string error;
+        if (!loadText(*doc, path, extension, error)) {
+            // A document that could not be loaded is not kept: its slot is free again.
+            MsgBoxW(error + "\r\n" + path, vbExclamation, m_App::LangStr[101]);
+            doc->Discard();
+            return;
+        }
+        line = __LINE__;
+        doc->Editor().SetReadOnly(IsReadOnlyFile(path));
+        doc->Cmax_SelChange(&doc->Editor());
+        m_RecentFiles::Recent_Store("Recent", path, 0);
+        line = __LINE__;
+        doc->SetFNum(slot);
+        doc->Editor().SetLanguage(m_App::SetSyntax(path));
+        doc->SetTag(std::to_string(serial));
+        setCaption(*doc, m_Screen::FensterTitle(path));
+        StoreFileTime(path, slot);
+        line = __LINE__;
+        doc->GrafikMachen("m_Files.doOpen");
+        mf::get().Init_UpdateUI("m_Files.doOpen");
+        mf::get().RDisp("doPen");
+    } catch (const std::exception &error) {
+        trap::Report(error, "m_Files.doOpen", line);
+    }
+}
+
+} // namespace
+
+int FreeSlot()
+{
+    for (int k = 1; k <= MaxDocs; ++k) {
+        if (!Docs[static_cast<std::size_t>(k)])
+            return k;
+    }
+    return 0;
+}
+
+void doOpen(const std::string &path)
+{
+    RecordedOpens.push_back({"doOpen", {path}});
+    if (OpenDepth > 0) {
+        waitingOpens().push_back(path);
+        return;
+    }
+    openNow(path);
+    while (!waitingOpens().empty() && OpenDepth == 0) {
+        const std::string next = waitingOpens().front();
+        waitingOpens().pop_front();
+        openNow(next);
+    }
+}
+
+void doNew()
+{
+    try {
+        if (DocCount >= MaxDocs) {
+            showLimitMessage();
+            return;
+        }
+        m_App::NewChild();
+        mf::get().Init_UpdateUI("doNew2");
+    } catch (const std::exception &error) {
+        trap::Report(error, "mod_App.doNew", __LINE__);
+    }
+}
+
+void LoadByCommand(const std::vector<std::string> &arguments)
+{
+    QString log = QStringLiteral("LoadByCommand");
+    for (const std::string &path : arguments)
+        log += QLatin1Char('\t') + QString::fromStdString(path);
+    qInfo().noquote() << log;
+    RecordedOpens.push_back({"LoadByCommand", arguments});
+    try {
+        std::vector<std::string> paths;
+        for (const std::string &argument : arguments) {
+            std::string path = m_VBExtensions::RTrimSpaces(argument);
+            if (!path.empty())
+                paths.push_back(std::move(path));
+        }
+        if (paths.empty()) {
+            if (m_Strings::Val(m_Registry::INIGet("window", "NoStartUpNewDoc")) == 0)
+                doNew();
+            return;
+        }
+        if (paths.size() > static_cast<std::size_t>(MaxDocs))
+            paths.resize(MaxDocs);
+        for (const std::string &path : paths) {
+            doOpen(path);
+            if (QTabBar *tabs = tabStrip())
+                tabs->update();
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception &error) {
+        trap::Report(error, "m_Files.LoadByCommand", __LINE__);
+    }
+}
+
+} // namespace m_Files
+
+namespace m_App {
+
+void NewChild()
+{
+    using namespace m_Files;
+    long line = __LINE__;
+    try {
+        const int slot = FreeSlot();
+        if (slot == 0)
+            return;
+        ++DocCount;
+        const std::int32_t serial = ++DocSerial;
+        QPointer<f_DOC> doc = makeDocument(slot);
+        line = __LINE__;
+        doc->SetFNum(slot);
+        const std::string name = LangStr[93] + " " + std::to_string(serial);
+        doc->SetDoc_FileFullName(name);
+        doc->SetTag(std::to_string(serial));
+        doc->Form_Load();
+        setCaption(*doc, name);
+        line = __LINE__;
+        showDocument(*doc);
+        makeReady(*doc);
+        doc->GrafikMachen("mod_App.NewChild");
+        if (!doc)
+            return;
+        line = __LINE__;
+        addTab(serial, m_Screen::ReiterTitle(name));
+    } catch (const std::exception &error) {
+        trap::Report(error, "mod_App.NewChild", line);
+    }
+}
+
+} // namespace m_App

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+/// What the command dispatcher reaches of the active document: its editor, its view and
+/// its own members. A document window derives from ActiveDocument (beside QWidget) and
+/// forwards these members to its editor control and view control; every member has a
+/// do-nothing default so a window that has no such part yet still takes commands.
+namespace mf {
+
+/// A selection range of the editor; lines and columns count from 0.
+struct EditorRange
+{
+    std::int32_t startLine = 0;
+    std::int32_t startColumn = 0;
+    std::int32_t endLine = 0;
+    std::int32_t endColumn = 0;
+};
+
+/// The numbered editor commands the dispatcher uses.
+namespace editorcmd {
+inline constexpr int LowerCase = 125;
+inline constexpr int SelectLine = 136;
+inline constexpr int SelectAll = 137;
+inline constexpr int UpperCase = 147;
+inline constexpr int FindPrev = 174;
+inline constexpr int FindNext = 176;
+inline constexpr int BookmarkToggle = 204;
+inline constexpr int BookmarkPrev = 205;
+inline constexpr int BookmarkNext = 206;
+inline constexpr int BookmarkClearAll = 207;
+inline constexpr int RegExpOff = 231;
+inline constexpr int MatchCaseOn = 236;
+} // namespace editorcmd
+
+/// The document's editor control, members named as the editor names them.
+class DocEditor
+{
+public:
+    virtual ~DocEditor() = default;
+    virtual bool CanUndo() const { return false; }
+    virtual bool CanRedo() const { return false; }
+    virtual bool CanCut() const { return false; }
+    virtual bool CanCopy() const { return false; }
+    virtual bool CanPaste() const { return false; }
+    virtual void Undo() {}
+    virtual void Redo() {}
+    virtual void Cut() {}
+    virtual void Copy() {}
+    virtual void Paste() {}
+    /// Replaces the selection (inserts at the caret when nothing is selected).
+    virtual void SetSelText(const std::string &text) {}
+    virtual bool ExecuteCmd(int command) { return false; }
+    virtual EditorRange GetSel(bool normalise) const { return {}; }
+    virtual void SetCaretPos(std::int32_t line, std::int32_t column) {}
+    /// Prints the whole text.
+    virtual void PrintContents() {}
+    virtual void SetFindText(const std::string &text) {}
+    /// The editor language: the dialect name, another language or "" for plain text.
+    virtual std::string Language() const { return {}; }
+    /// Sets the editor language, and with it the colouring; "" for plain text.
+    virtual void SetLanguage(const std::string &language) {}
+    virtual std::string Text() const { return {}; }
+    virtual std::int32_t TextLength() const { return 0; }
+    /// The number of lines that carry a bookmark.
+    virtual int BookmarkCount() const { return 0; }
+    virtual void setReadOnly(bool value) {}
+};
+
+/// The document's view control, members named as the view control names them.
+class DocView
+{
+public:
+    virtual ~DocView() = default;
+    virtual std::int32_t Mode() { return 0; }
+    virtual void setMode(std::int32_t mode) {}
+    virtual void SetZoom(std::int32_t zoom) {}
+    virtual void SetView(std::int32_t view) {}
+    virtual bool ShowAxis() { return false; }
+    virtual void setShowAxis(bool value) {}
+    virtual bool ShowBounds() { return false; }
+    virtual void setShowBounds(bool value) {}
+    virtual void setShowBoundsInteractive(bool value) {}
+    virtual void setBoundsColor(std::uint32_t color) {}
+    virtual std::uint32_t BackColor() { return 0; }
+    virtual void Refresh() {}
+};
+
+class ActiveDocument
+{
+public:
+    virtual ~ActiveDocument() = default;
+    /// The document's slot, 1 to 20; 0 only for the hidden template document.
+    virtual int FNum() const { return 0; }
+    /// The editor and the view; null while the window has none.
+    virtual DocEditor *Cmax() { return nullptr; }
+    virtual DocView *BP() { return nullptr; }
+    /// The full path of the document's file; "" or a new document's name when unsaved.
+    virtual std::string Doc_FileFullName() const { return {}; }
+    virtual bool ShowFastFeed() const { return true; }
+    virtual void setShowFastFeed(bool value) {}
+    virtual int LayerCount() const { return 0; }
+    /// Shows or hides every rapid move as ShowFastFeed says, then redraws.
+    virtual void FastFeedOnOff() {}
+    /// Runs the animation; returns when it has ended.
+    virtual void Animation() {}
+    virtual void GeoInfo_Copy() {}
+    virtual void GeoInfo_Hide(bool DoHide) {}
+    /// Re-interprets the text and redraws the view; the label only names the caller.
+    virtual void GrafikMachen(const std::string &fromWhere) {}
+    /// The layer dialog of this document, modal over the main window.
+    virtual void ShowLayerDialog() {}
+};
+
+/// Set by "animstop" (and by Esc or a mouse action in a document), cleared by "animgo";
+/// the running animation ends once it is true.
+inline bool AnimationStop = false;
+/// True while the geometry info pane of the document windows is hidden.
+inline bool GeoInfoHidden = false;
+/// The program-wide end-point marker flag ("GUI"/"MarkEndsBackplot").
+inline bool MarkEndsBackplot = false;
+/// The serial transfer's direction when its dialog starts: 0 receive, 1 send.
+inline std::int16_t TransferDirection = 0;
+
+/// The entry points of the subsystems the commands call, registered by each subsystem
+/// when it loads. A command whose entry point is not registered says in one message that
+/// it is not available.
+struct CommandTargets
+{
+    // Files (fnum is the active document's slot).
+    std::function<void()> doNew;
+    std::function<void()> doOpenDialog;
+    std::function<void(int fnum)> doSave;
+    std::function<void(int fnum)> doSaveAs;
+    std::function<void()> doSaveAll;
+    std::function<void()> mnuProperties_Click;
+    std::function<void()> OpenFolder;
+    std::function<void()> CopyPathToClipboard;
+    // Editor tools: the white-space toggle and the modal editor dialogs.
+    std::function<void()> ToggleWhiteSpace;
+    std::function<void()> EditorFind;
+    std::function<void()> EditorSearchReplace;
+    std::function<void()> EditorGotoLine;
+    std::function<void()> EditorRenumber;
+    std::function<void()> EditorScale;
+    std::function<void()> EditorRemoveSpaces;
+    // The end-point markers of the views on or off.
+    std::function<void()> ToggleMarkEndsBackplot;
+    // Other windows, modal. The transfer dialog reads TransferDirection when it starts;
+    // for sending it first gets the text to send.
+    std::function<void()> Settings;
+    std::function<void(const std::string *textToSend)> SerialTransfer;
+    std::function<void()> Analysis;
+    std::function<void()> WhatsNew;
+    std::function<void()> About;
+    // The export menu's choice 0 to 5.
+    std::function<void(int index)> ExportMenu;
+};
+
+/// The registered entry points (empty until their subsystems register).
+CommandTargets &commandTargets();
+
+} // namespace mf

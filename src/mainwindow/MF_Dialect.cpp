@@ -1,0 +1,97 @@
+// The dialect combo of the graphics toolbar.
+#include "MF.h"
+
+#include "ActiveDocument.h"
+
+#include "core/ErrorTrap.h"
+#include "core/m_VBExtensions.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+
+struct Dialect
+{
+    const char *language;
+    const char *icon;
+};
+
+// The entries in combo order.
+constexpr Dialect dialects[] = {{"dina", "a"},       {"dinb", "b"},    {"dinc", "c"},
+                                {"heidenhain", "h"}, {"iselncp", "i"}, {"hpgl", "p"},
+                                {"dxf", "d"},        {"", "n"}};
+
+template <typename Step> void comboStep(long line, Step &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        trap::Report(error, "MF.cbo_Style_Click", line);
+    }
+}
+
+} // namespace
+
+void MF::connectStyleCombo()
+{
+    // A change of the selection (by the user or by code) runs the handler; a user's pick
+    // of the entry already selected changes nothing in the combo but runs it too.
+    connect(cbo_Style, &QComboBox::currentIndexChanged, this, [this] {
+        // Filling the entries at start-up is no choice.
+        if (!loadDone)
+            return;
+        styleIndexJustChanged = true;
+        QTimer::singleShot(0, this, [this] { styleIndexJustChanged = false; });
+        cbo_Style_Click();
+    });
+    connect(cbo_Style, &QComboBox::activated, this, [this] {
+        if (styleIndexJustChanged)
+            styleIndexJustChanged = false;
+        else
+            cbo_Style_Click();
+    });
+}
+
+void MF::cbo_Style_Click()
+{
+    auto editor = [this]() -> mf::DocEditor & {
+        mf::ActiveDocument *document = activeDocument();
+        mf::DocEditor *cmax = document ? document->Cmax() : nullptr;
+        if (!cmax)
+            throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
+        return *cmax;
+    };
+    std::string before;
+    comboStep(__LINE__, [&] { before = editor().Language(); });
+    const int index = cbo_Style->currentIndex();
+    const bool known = index >= 0 && index < 8;
+    const std::string icon = known ? dialects[index].icon : "n";
+    // The refresh selects the entry from the editor's language, so it leaves the language
+    // as it is (an editor language of no dialect keeps its colouring).
+    comboStep(__LINE__, [&] {
+        if (known && !StyleComboUpdating)
+            editor().SetLanguage(dialects[index].language);
+    });
+    comboStep(__LINE__, [&] {
+        QWidget *form = ActiveForm();
+        if (!form)
+            throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
+        const QImage picture = imgl_ChildIcon.picture(imgl_ChildIcon.index(icon));
+        const QIcon windowIcon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+        form->setWindowIcon(windowIcon);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+            sub->setWindowIcon(windowIcon);
+    });
+    if (StyleComboUpdating)
+        return;
+    QCoreApplication::processEvents();
+    comboStep(__LINE__, [&] { RDisp("cbo_Style_Click"); });
+    comboStep(__LINE__, [&] {
+        if (editor().Language() != before)
+            activeDocument()->GrafikMachen("MF.cbo_Style_Click");
+    });
+}

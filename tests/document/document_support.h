@@ -1,0 +1,68 @@
+#pragma once
+
+#include "document/f_DOC.h"
+
+#include "core/MainWindowServices.h"
+#include "platform/MessageBox.h"
+#include "vktcontract/VektraFake.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMdiArea;
+class QTabBar;
+
+namespace doctest {
+
+/// Commands the document sends to the main window.
+struct RecordingServices : mf::Services
+{
+    std::vector<std::string> commands;
+    std::vector<std::string> kicks;
+    void Mnu_Distribute(const std::string &key) override { commands.push_back(key); }
+    void Timer_Kick(const std::string &command) override { kicks.push_back(command); }
+};
+
+/// A main window as the document windows find it: named "MF", with its document area,
+/// its tab strip "tb" and its line and column label; every view control is a recording
+/// fake; message boxes are scripted; the settings file is a fresh copy of the shipped
+/// one; the document table starts empty.
+class Documents : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Writes bytes to a file in the test's own folder and returns its path.
+    std::string writeFile(const std::string &name, const std::string &bytes);
+    std::string readFile(const std::string &path);
+    /// Appends text to the settings file.
+    void appendIni(const std::string &text);
+
+    /// The fake behind the view of the document in slot k.
+    vektra::VektraFake &fakeOf(int slot);
+    f_DOC *doc(int slot);
+    std::vector<int> tabTags() const;
+    std::vector<std::string> tabTexts() const;
+    void closeDocument(int slot);
+
+    std::string folder;
+    std::unique_ptr<QMainWindow> mainWindow;
+    QMdiArea *area = nullptr;
+    QTabBar *tabs = nullptr;
+    QLabel *lineCol = nullptr;
+    std::unique_ptr<platform::msgbox::Script> boxes;
+    RecordingServices services;
+    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
+};
+
+/// Lets deferred deletions run.
+void settle();
+
+} // namespace doctest

@@ -1,0 +1,300 @@
+// Opening documents, new documents and the command line, driven through real document
+// windows in a main window whose view controls are recording fakes.
+#include "document_support.h"
+
+#include "document/m_Files_Open.h"
+
+#include "core/m_App.h"
+#include "core/m_CCR_Common.h"
+#include "core/m_Registry.h"
+#include "core/m_UI.h"
+#include "platform/editor/CmaxCtl.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
+using namespace doctest;
+using m_Files::DocCount;
+using m_Files::DocSerial;
+
+namespace {
+
+const std::string gcode = "G0 X0 Y0 Z5\r\nG1 Z-1 F100\r\nG1 X10\r\nG2 X20 Y0 I5 J0\r\nG0 Z5\r\n";
+
+std::string titlesOf(const std::vector<platform::msgbox::Shown> &shown)
+{
+    std::string titles;
+    for (const auto &box : shown)
+        titles += box.title + ";";
+    return titles;
+}
+
+} // namespace
+
+using OpenFiles = Documents;
+
+TEST_F(OpenFiles, aProgramOpensBesideItsBackplot)
+{
+    const std::string path = writeFile("part.nc", gcode);
+    m_Files::doOpen(path);
+
+    ASSERT_EQ(DocCount, 1);
+    f_DOC *d = doc(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->FNum(), 1);
+    EXPECT_EQ(d->Tag(), "1");
+    EXPECT_EQ(d->Doc_FileFullName(), path);
+    EXPECT_TRUE(d->Ready());
+    EXPECT_FALSE(d->Changed());
+    EXPECT_NE(d->Doc_TimeLow(), 0) << "a writable file has its time";
+    EXPECT_EQ(d->Editor().TextBytes(), gcode);
+    EXPECT_EQ(d->Editor().Language(), "dina");
+    EXPECT_EQ(d->windowTitle().toStdString(), "part.nc");
+    EXPECT_EQ(tabTags(), (std::vector<int>{1}));
+    EXPECT_EQ(tabTexts(), (std::vector<std::string>{"part.nc"}));
+    EXPECT_EQ(m_Registry::INIGet("Recent", "0"), path);
+    EXPECT_TRUE(boxes->shown().empty()) << titlesOf(boxes->shown());
+
+    vektra::VektraFake &fake = fakeOf(1);
+    const auto moves = fake.callsOf("AddMoveEx");
+    ASSERT_EQ(moves.size(), 4u);
+    std::int32_t id = 0, style = 0;
+    moves[0].args[1].toI4(id);
+    moves[0].args[3].toI4(style);
+    EXPECT_EQ(id, 1) << "an element's id is its editor line";
+    EXPECT_EQ(style, vektra::vktStyleDot) << "rapids are dotted";
+    moves[1].args[3].toI4(style);
+    EXPECT_EQ(style, vektra::vktStyleSolid);
+    EXPECT_EQ(fake.count("AddArcEx"), 1u);
+    EXPECT_EQ(fake.count("SetZoom"), 1u) << "the first drawing zooms to everything";
+    EXPECT_GE(fake.count("Refresh"), 1u);
+
+    d->GrafikMachen("again");
+    EXPECT_EQ(fake.count("SetZoom"), 1u) << "later drawings keep the user's zoom";
+}
+
+TEST_F(OpenFiles, theChecksBeforeOpeningAskOrRefuseAsTheyShould)
+{
+    struct Case
+    {
+        const char *name;
+        std::string file;      // created under the test folder; "" for a missing file
+        std::string openPath;  // relative to the test folder
+        const char *askedTitle; // "" for no box
+        int documents;
+    };
+    const Case cases[] = {
+        {"known extension, any case", "A.NC", "A.NC", "", 1},
+        {"unknown extension asks and still opens", "b.xyz", "b.xyz", "Unknown;", 1},
+        {"no extension is known", "plain", "plain", "", 1},
+        {"a dot in the folder is no extension", "dir.v2/prog", "dir.v2/prog", "", 1},
+        {"missing file: nothing, no box", "", "gone.nc", "", 0},
+        {"missing file still gets the extension question", "", "gone.qqq", "Unknown;", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.file.empty())
+            writeFile(c.file, "G1 X1\r\n");
+        boxes->clear();
+        const int before = DocCount;
+        m_Files::doOpen(folder + "/" + c.openPath);
+        EXPECT_EQ(titlesOf(boxes->shown()), c.askedTitle);
+        EXPECT_EQ(DocCount - before, c.documents);
+    }
+    EXPECT_EQ(m_Registry::INIGet("Window", "LastOption"), "8") << "Yes stores the settings page";
+    m_Registry::INIPut("Window", "LastOption", "");
+    boxes->answer(m_CCR_Common::vbNo);
+    m_Files::doOpen(writeFile("c.xyz", ""));
+    EXPECT_EQ(m_Registry::INIGet("Window", "LastOption"), "");
+    EXPECT_EQ(doc(DocCount)->Doc_FileFullName(), folder + "/c.xyz") << "No opens all the same";
+}
+
+TEST_F(OpenFiles, hpglIsSplitAndDxfLosesItsNulBytesInMemoryOnly)
+{
+    const std::string plt = writeFile("pen.plt", "IN;PU0,0;PD100,0;");
+    const std::string dxf = writeFile("draw.dxf", std::string("0\r\nSECTION\0\r\n", 13));
+    m_Files::doOpen(plt);
+    m_Files::doOpen(dxf);
+    ASSERT_EQ(DocCount, 2);
+    EXPECT_EQ(doc(1)->Editor().TextBytes(), "IN;\r\nPU0,0;\r\nPD100,0;\r\n");
+    EXPECT_EQ(doc(2)->Editor().TextBytes(), "0\r\nSECTION \r\n");
+    EXPECT_EQ(readFile(plt), "IN;PU0,0;PD100,0;") << "the file itself is not touched";
+    EXPECT_FALSE(std::filesystem::exists(plt + ".$$$"));
+
+    boxes->answer(m_CCR_Common::vbYes);
+    m_Files::doOpen(plt);
+    EXPECT_EQ(doc(1)->Editor().TextBytes(), "IN;PU0,0;PD100,0;") << "a reload takes the file unsplit";
+}
+
+TEST_F(OpenFiles, openingAnOpenFileOffersToReloadIt)
+{
+    const std::string path = writeFile("again.nc", "G1 X1\r\n");
+    m_Files::doOpen(path);
+    f_DOC *d = doc(1);
+    d->Editor().SetSelText("G0 X9\r\n");
+    ASSERT_TRUE(d->Changed());
+
+    boxes->answer(m_CCR_Common::vbNo);
+    m_Files::doOpen(path);
+    EXPECT_EQ(DocCount, 1);
+    EXPECT_TRUE(d->Changed()) << "No only brings the document to the front";
+    ASSERT_EQ(boxes->shown().size(), 1u);
+    EXPECT_EQ(boxes->shown()[0].text, path + "\n\nis open already.\r\nReload?");
+
+    writeFile("again.nc", "G1 X2\r\n");
+    boxes->answer(m_CCR_Common::vbYes);
+    m_Files::doOpen(path);
+    EXPECT_EQ(d->Editor().TextBytes(), "G1 X2\r\n");
+    EXPECT_FALSE(d->Changed());
+    EXPECT_EQ(d->windowTitle().toStdString(), "again.nc");
+
+    std::string upper = path;
+    upper.replace(upper.size() - 2, 2, "NC");
+    writeFile("again.NC", "G1 X3\r\n");
+    m_Files::doOpen(upper);
+    EXPECT_EQ(DocCount, 2) << "another letter case is another file";
+}
+
+TEST_F(OpenFiles, slotsAreReusedWhileSerialsKeepCounting)
+{
+    for (const char *name : {"a.nc", "b.nc", "c.nc"})
+        m_Files::doOpen(writeFile(name, "G1 X1\r\n"));
+    ASSERT_EQ(DocCount, 3);
+    closeDocument(2);
+    EXPECT_EQ(DocCount, 2);
+    EXPECT_EQ(doc(2), nullptr);
+    EXPECT_EQ(tabTags(), (std::vector<int>{1, 3}));
+
+    m_Files::doOpen(writeFile("d.nc", "G1 X1\r\n"));
+    EXPECT_EQ(DocCount, 3);
+    ASSERT_NE(doc(2), nullptr);
+    EXPECT_EQ(doc(2)->FNum(), 2);
+    EXPECT_EQ(doc(2)->Tag(), "4");
+    EXPECT_EQ(tabTags(), (std::vector<int>{1, 3, 4})) << "the new tab is appended";
+
+    closeDocument(1);
+    m_Files::doNew();
+    ASSERT_NE(doc(1), nullptr);
+    EXPECT_EQ(doc(1)->Doc_FileFullName(), "Untitled 5");
+    EXPECT_EQ(tabTexts().back(), "Untitled 5");
+    EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+}
+
+TEST_F(OpenFiles, twentyDocumentsAreTheLimit)
+{
+    for (int i = 0; i < 20; ++i)
+        m_Files::doNew();
+    ASSERT_EQ(DocCount, 20);
+    EXPECT_TRUE(boxes->shown().empty());
+    m_Files::doNew();
+    m_Files::doOpen(writeFile("one.nc", "G1 X1\r\n"));
+    EXPECT_EQ(DocCount, 20);
+    EXPECT_EQ(DocSerial, 20);
+    EXPECT_EQ(titlesOf(boxes->shown()), "Limit;Limit;");
+    EXPECT_EQ(boxes->shown()[0].text, "No more than 20 documents can be open.");
+}
+
+TEST_F(OpenFiles, aFileThatCannotBeReadLeavesNoDocument)
+{
+    // A FIFO exists but is no regular file the reader takes.
+    const std::string path = writeFile("x.nc", "G1\r\n");
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    m_Files::doOpen(path);
+    settle();
+    EXPECT_EQ(DocCount, 0);
+    EXPECT_EQ(tabs->count(), 0);
+}
+
+TEST_F(OpenFiles, theCommandLineOpensItsPathsOrANewDocument)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> arguments;
+        const char *noStartUpNewDoc;
+        int documents;
+    };
+    const std::string a = writeFile("one two.nc", "G1 X1\r\n");
+    const std::string b = writeFile("b.nc", "G1 X1\r\n");
+    const Case cases[] = {
+        {"nothing: one new document", {}, nullptr, 1},
+        {"blanks only count as nothing", {"   "}, nullptr, 1},
+        {"no new document when told so", {}, "-1", 0},
+        {"paths with blanks and trailing blanks", {a, b + "  "}, nullptr, 2},
+        {"a missing path opens nothing", {folder + "/none.nc"}, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto &slot : m_Files::Docs) {
+            if (slot)
+                slot->Discard();
+        }
+        settle();
+        m_Registry::INIPut("window", "NoStartUpNewDoc", c.noStartUpNewDoc ? c.noStartUpNewDoc : "");
+        m_Files::LoadByCommand(c.arguments);
+        EXPECT_EQ(DocCount, c.documents);
+    }
+}
+
+TEST_F(OpenFiles, anOpenAskedForDuringAnOpenWaitsItsTurn)
+{
+    const std::string first = writeFile("first.nc", "G1 X1\r\n");
+    const std::string second = writeFile("second.nc", "G1 X2\r\n");
+    bool asked = false;
+    // The view's first drawing runs inside the open; an open asked for there must wait.
+    QObject guard;
+    QObject::connect(tabs, &QTabBar::currentChanged, &guard, [&] {
+        if (!asked) {
+            asked = true;
+            m_Files::doOpen(second);
+            EXPECT_EQ(DocCount, 1) << "the second open has not started yet";
+        }
+    });
+    m_Files::doOpen(first);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(DocCount, 2);
+    EXPECT_EQ(doc(1)->Doc_FileFullName(), first);
+    EXPECT_EQ(doc(2)->Doc_FileFullName(), second);
+}
+
+TEST_F(OpenFiles, theOpenDialogStartsWhereItShouldWithTheDialectOfTheActiveDocument)
+{
+    m_App::LangStr[199] = "Text files";
+    m_App::LangStr[206] = "(*.txt)|*.txt|";
+    m_UI::DataFolder = folder + "/data/";
+    std::vector<std::string> seen;
+    std::string answer;
+    m_Files::OpenDialog = [&](const std::string &, const std::string &start, const std::string &filter,
+                              int index) {
+        seen.push_back(start + "|" + std::to_string(index));
+        if (seen.size() == 1) {
+            EXPECT_EQ(filter.substr(0, 47), "DIN A (*.nc;*.cnc;*.tap;*.ngc;*.gcode;*.ncc)|*.");
+            EXPECT_EQ(filter.substr(filter.size() - 46), "|Text files (*.txt)|*.txt|All files (*.*)|*.*|");
+        }
+        return answer;
+    };
+    m_Files::doOpenDialog();
+    const std::string heidenhain = writeFile("sub/p.h", "L X1\r\n");
+    answer = heidenhain;
+    m_Files::doOpenDialog();
+    ASSERT_EQ(DocCount, 1);
+    answer = "";
+    m_Files::doOpenDialog();
+    m_Files::doNew();
+    m_Files::doOpenDialog();
+    const std::vector<std::string> expected = {
+        folder + "/data/Samples/|9", // nothing open, no recent file: the samples
+        folder + "/data/Samples/|9",
+        folder + "/sub/|5",          // the recent file exists now; a Heidenhain document
+        "|0", // plain text: the first entry; the untitled name is no folder
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(m_Files::GetFileName("/a/b/c.nc"), "c.nc");
+    EXPECT_EQ(m_Files::GetDialectFilter("hpgl", "HPGL"), "HPGL (*.plt)|*.plt|All files (*.*)|*.*|");
+}

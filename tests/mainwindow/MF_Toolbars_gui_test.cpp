@@ -1,0 +1,229 @@
+#include "mainwindow/ActiveDocument.h"
+#include "mainwindow/MF.h"
+#include "mainwindow/f_Link.h"
+#include "mainwindow/m_UI_Settings.h"
+
+#include "core/ProgramOptions.h"
+#include "core/m_App.h"
+#include "document/m_Files_Open.h"
+
+#include "platform/MessageBox.h"
+
+#include "DocumentFakes.h"
+#include "SealedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSlider>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include <fstream>
+
+using m_App::AppEnv;
+using namespace cmdtest;
+
+namespace {
+
+class Toolbars : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppEnv = {};
+        AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
+        AppEnv.RegKey = "Software\\KERVO\\QUARN";
+        m_App::LangStr.fill({});
+        for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
+            m_App::LangStr[n] = "T" + std::to_string(n);
+        mf::ProgramOptions = {};
+        mf::commandTargets() = {};
+        mf::MarkEndsBackplot = false;
+        m_UI::SmallIconSuffix = "_24";
+    }
+    void TearDown() override
+    {
+        delete MF::instance();
+        f_Link::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MF &load(const std::string &gui = "")
+    {
+        std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
+            << "[Window]\r\nNoStartUpNewDoc=1\r\n[GUI]\r\n" << gui;
+        f_Link::load(nullptr);
+        window = MF::load();
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+    // The keys of a toolbar's entries in order: "|" for a separator.
+    static std::vector<std::string> keys(const QToolBar &toolbar)
+    {
+        std::vector<std::string> all;
+        for (const QAction *action : toolbar.actions())
+            all.push_back(action->isSeparator() ? "|" : action->objectName().toStdString());
+        return all;
+    }
+    bool pressed(QToolBar *toolbar, const char *key)
+    {
+        QAction *button = window->toolbarButton(toolbar, key);
+        EXPECT_NE(button, nullptr) << key;
+        return button && button->isChecked();
+    }
+
+    MF *window = nullptr;
+    Log log;
+    platform::msgbox::Script boxes;
+};
+
+TEST_F(Toolbars, bothToolbarsHoldTheirButtonsInOrder)
+{
+    MF &main = load();
+    EXPECT_EQ(keys(*main.tbr_Text),
+              (std::vector<std::string>{
+                  "new", "open", "|", "save", "saveas", "|", "print", "|", "cut", "copy", "paste",
+                  "|", "undo", "redo", "|", "find", "findnext", "findprev", "|", "replace", "|",
+                  "bookmark", "bookmarknext", "bookmarkprev", "bookmarkkill", "|", "editorwhite",
+                  "|", "searcht", "searchf", "searchs", "searchz", "|", "upload", "download"}));
+    EXPECT_EQ(keys(*main.tbr_Graph),
+              (std::vector<std::string>{
+                  "aktualisieren", "plh_style", "|", "layer", "|", "zoomalles", "select",
+                  "zoomplusminus", "zoompan", "zoomorbit", "|", "wksonoff", "boundingboxonoff",
+                  "fastfeedonoff", "backplot_points", "|", "perspektive", "vonoben", "vonvorne",
+                  "vonlinks", "vonrechts", "|", "animgo", "animstop", "|", "plh_sld", "|"}));
+    auto *style = qobject_cast<QWidgetAction *>(main.toolbarButton(main.tbr_Graph, "plh_style"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(main.tbr_Graph->widgetForAction(style), main.cbo_Style) << "over its placeholder";
+    EXPECT_EQ(main.tbr_Graph->widgetForAction(main.toolbarButton(main.tbr_Graph, "plh_sld")),
+              main.sld_Speed);
+    const int first =
+        main.tbr_Graph->widgetForAction(main.tbr_Graph->actions()[0])->sizeHint().width();
+    EXPECT_EQ(main.cbo_Style->width(), 5 * first);
+    EXPECT_EQ(main.sld_Speed->width(), 5 * first);
+}
+
+TEST_F(Toolbars, tooltipsAreMadeOfTheirTexts)
+{
+    MF &main = load();
+    struct Row
+    {
+        bool graph;
+        const char *key;
+        const char *tooltip;
+    };
+    const Row rows[] = {
+        {false, "new", "T217(T58+N)"},
+        {false, "open", "T218 (T58+O)"},
+        {false, "saveas", "T2247"},
+        {false, "findnext", "T229 (F3)"},
+        {false, "bookmarknext", "T245 (T60+F2)"},
+        {false, "download", "T493"},
+        {true, "aktualisieren", "T268 (F5)"},
+        {true, "zoomplusminus", "T441 (T58+T63)"},
+        {true, "zoomorbit", "T443 (T63)"},
+        {true, "backplot_points", "T2303(F2)"},
+        {true, "animstop", "T2475(ESC)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        QAction *button = main.toolbarButton(row.graph ? main.tbr_Graph : main.tbr_Text, row.key);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip().toStdString(), row.tooltip);
+        EXPECT_FALSE(button->icon().isNull()) << "its image from the bundle";
+    }
+}
+
+TEST_F(Toolbars, checkButtonsStartAsTheSettingsSay)
+{
+    struct Row
+    {
+        const char *gui;
+        bool origin, border, rapids, markEnds;
+        int boxes;
+    };
+    const Row rows[] = {
+        {"", false, false, false, false, 0},
+        {"ShowOrigin=-1\r\n", true, false, false, false, 0},
+        {"ShowOrigin=1\r\nShowBorder=True\r\nShowRapids=0\r\nMarkEndsBackplot=-1\r\n", true, true,
+         false, true, 0},
+        {"ShowBorder=false\r\nMarkEndsBackplot=yes\r\n", false, false, false, false, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.gui);
+        boxes.clear();
+        mf::MarkEndsBackplot = false;
+        MF &main = load(row.gui);
+        EXPECT_EQ(pressed(main.tbr_Graph, "wksonoff"), row.origin);
+        EXPECT_EQ(pressed(main.tbr_Graph, "boundingboxonoff"), row.border);
+        EXPECT_EQ(pressed(main.tbr_Graph, "fastfeedonoff"), row.rapids);
+        EXPECT_EQ(pressed(main.tbr_Graph, "backplot_points"), row.markEnds);
+        EXPECT_EQ(mf::MarkEndsBackplot, row.markEnds);
+        EXPECT_FALSE(pressed(main.tbr_Text, "editorwhite"));
+        EXPECT_FALSE(pressed(main.tbr_Graph, "select"));
+        EXPECT_EQ(int(boxes.shown().size()), row.boxes) << "a value that is no Boolean";
+        TearDown();
+    }
+}
+
+TEST_F(Toolbars, aClickSendsTheButtonsKeyAndModesExcludeEachOther)
+{
+    MF &main = load();
+    auto *document = new FakeDocument(log, 1);
+    main.mdi->setActiveSubWindow(main.mdi->addSubWindow(document));
+    main.Init_UpdateUI("test");
+    main.toolbarButton(main.tbr_Graph, "zoomalles")->trigger();
+    main.toolbarButton(main.tbr_Graph, "vonrechts")->trigger();
+    main.toolbarButton(main.tbr_Text, "bookmark")->trigger();
+    EXPECT_EQ(log, (Log{"SetZoom 1", "SetView 4", "ExecuteCmd 204"}));
+
+    main.toolbarButton(main.tbr_Graph, "zoompan")->trigger();
+    EXPECT_EQ(log.back(), "Mode 1");
+    EXPECT_TRUE(pressed(main.tbr_Graph, "zoompan"));
+    main.toolbarButton(main.tbr_Graph, "select")->trigger();
+    EXPECT_TRUE(pressed(main.tbr_Graph, "select"));
+    EXPECT_FALSE(pressed(main.tbr_Graph, "zoompan")) << "one mode button at a time";
+}
+
+TEST_F(Toolbars, aNewIconSizeRebuildsWithTheSameButtons)
+{
+    MF &main = load();
+    const auto textKeys = keys(*main.tbr_Text);
+    QAction *refresh = main.toolbarButton(main.tbr_Graph, "aktualisieren");
+    const QSize small = refresh->icon().availableSizes().value(0);
+    main.toolbarButton(main.tbr_Text, "save")->setEnabled(false);
+    m_UI::SmallIconSuffix = "_48";
+    main.Init_ChangeIcons();
+    EXPECT_EQ(keys(*main.tbr_Text), textKeys);
+    EXPECT_EQ(main.toolbarButton(main.tbr_Graph, "aktualisieren"), refresh);
+    EXPECT_EQ(refresh->icon().availableSizes().value(0), QSize(48, 48));
+    EXPECT_NE(small, QSize(48, 48));
+    EXPECT_TRUE(main.toolbarButton(main.tbr_Text, "save")->isEnabled())
+        << "every button enabled after a rebuild";
+    EXPECT_EQ(main.toolbarButton(main.tbr_Text, "new")->toolTip(), "T217(T58+N)");
+}
+
+TEST_F(Toolbars, enablingByKey)
+{
+    MF &main = load();
+    QAction *copy = main.toolbarButton(main.tbr_Text, "copy");
+    main.Toolbar_EnableButton(main.tbr_Text, "copy", false);
+    EXPECT_FALSE(copy->isEnabled());
+    main.Toolbar_EnableButton(main.tbr_Text, "copy", true);
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_FALSE(copy->icon().isNull()) << "its image back";
+    QAction *white = main.toolbarButton(main.tbr_Text, "editorwhite");
+    white->setChecked(true);
+    main.Toolbar_EnableButton(main.tbr_Text, "editorwhite", false);
+    main.Toolbar_EnableButton(main.tbr_Text, "editorwhite", true);
+    EXPECT_TRUE(white->isChecked()) << "and its pressed state";
+    EXPECT_NO_THROW(main.Toolbar_EnableButton(main.tbr_Text, "", false));
+    EXPECT_THROW(main.Toolbar_EnableButton(main.tbr_Text, "layer", false), std::exception)
+        << "a key of the other toolbar";
+}
+
+} // namespace
