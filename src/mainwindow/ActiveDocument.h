@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/m_VKT.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -119,8 +121,8 @@ public:
 inline bool AnimationStop = false;
 /// True while the geometry info pane of the document windows is hidden.
 inline bool GeoInfoHidden = false;
-/// The program-wide end-point marker flag ("GUI"/"MarkEndsBackplot").
-inline bool MarkEndsBackplot = false;
+/// The program-wide end-point marker flag ("GUI"/"MarkEndsBackplot"): the backplot's own.
+inline bool &MarkEndsBackplot = m_VKT::MarkEndsBackplot;
 /// The serial transfer's direction when its dialog starts: 0 receive, 1 send.
 inline std::int16_t TransferDirection = 0;
 

@@ -2,6 +2,12 @@
 // the program: each is one named call here that its part fills.
 #include "MF.h"
 
+#include "core/m_App_Languages.h"
+#include "document/f_DOC.h"
+#include "document/m_VKT.h"
+
+#include <QPointer>
+
 void MF::BuildRTFColorTable()
 {
     // Filled by the coordinate display: its colour table from the axis colours.
@@ -9,18 +15,24 @@ void MF::BuildRTFColorTable()
 
 void MF::LoadGraphicsSettings()
 {
-    // Filled by the view set-up: the graphics settings into GraphicsSettings.
+    m_VKT::LoadGraphicsSettings(m_VKT::GraphicsSettings);
 }
 
 void MF::ApplyEditorSettingsToTemplate()
 {
-    // Filled by the document window and the editor tools: the hidden template document
-    // (FNum 0) and the editor settings applied to its editor.
+    // The hidden template document: FNum 0, never shown and never in the document table.
+    // Its load applies the editor settings and stops before the view is set up.
+    static QPointer<f_DOC> templateDocument;
+    if (!templateDocument) {
+        templateDocument = new f_DOC(this);
+        templateDocument->hide();
+    }
+    templateDocument->Form_Load();
 }
 
 void MF::RegisterSprache(const std::string &dialect)
 {
-    // Filled by the editor languages: registers the dialect with the editor control.
+    m_App::RegisterSprache(dialect);
 }
 
 void MF::ShowWhatsNew()
