@@ -65,6 +65,10 @@ public:
     void SetFindText(const std::string &text) override { cmax.SetFindText(text); }
     std::string Language() const override { return cmax.Language(); }
     std::string Text() const override { return cmax.Text(); }
+    void SetLanguage(const std::string &language) override { cmax.SetLanguage(language); }
+    std::int32_t TextLength() const override { return cmax.TextLength(); }
+    int BookmarkCount() const override { return int(cmax.GetAllBookmarks().size()); }
+    void setReadOnly(bool value) override { cmax.SetReadOnly(value); }
 
 private:
     CmaxCtl &cmax;
@@ -75,6 +79,7 @@ class ViewCommands final : public mf::DocView
 {
 public:
     explicit ViewCommands(vektra::VektraClient &view) : bp(view) {}
+    std::int32_t Mode() override { return bp.Mode(); }
     void setMode(std::int32_t mode) override { bp.setMode(mode); }
     void SetZoom(std::int32_t zoom) override { bp.SetZoom(zoom); }
     void SetView(std::int32_t view) override { bp.SetView(view); }

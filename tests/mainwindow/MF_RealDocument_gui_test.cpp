@@ -1,0 +1,114 @@
+// The main window with real document windows (view control replaced by the recording
+// fake): the dialect combo, the refresh and the read-only state reach the document.
+
+#include "mainwindow/MF.h"
+#include "mainwindow/f_Link.h"
+
+#include "core/ProgramOptions.h"
+#include "core/m_App.h"
+#include "core/m_App_Languages.h"
+#include "core/m_Registry.h"
+#include "core/m_UI.h"
+#include "document/f_DOC.h"
+#include "document/m_Files_Open.h"
+#include "platform/MessageBox.h"
+#include "platform/editor/CmaxCtl.h"
+#include "platform/com/Unknown.h"
+#include "vktcontract/VektraFake.h"
+
+#include "SealedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMdiArea>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+class RealDocument : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_App::AppEnv = {};
+        m_App::AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
+        m_App::AppEnv.RegKey = "Software\\KERVO\\QUARN";
+        // The shipped settings: dialect sections, extensions, editor.
+        std::filesystem::copy_file(testenv::sourceDir() + "/data/QUARN.INI", m_App::AppEnv.IniFile,
+                                   std::filesystem::copy_options::overwrite_existing);
+        m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
+        m_App::LangStr.fill({});
+        for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
+            m_App::LangStr[n] = "T" + std::to_string(n);
+        m_UI::DataFolder = testenv::folders().data;
+        mf::ProgramOptions = {};
+        f_DOC::controlFactory = [this] {
+            fakes.push_back(com::makeObject<vektra::VektraFake>());
+            return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
+        };
+        for (const char *dialect : {"dina", "dinb", "dinc", "heidenhain", "iselncp", "hpgl", "dxf"})
+            m_App::RegisterSprache(dialect);
+        f_Link::load(nullptr);
+        window = MF::load();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        for (auto &slot : m_Files::Docs) {
+            if (slot)
+                slot->Discard();
+        }
+        delete MF::instance();
+        f_Link::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f_DOC::controlFactory = nullptr;
+    }
+    f_DOC *open(const std::string &name, const std::string &text)
+    {
+        const std::string path = testenv::folders().scratch + "/" + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        m_Files::doOpen(path);
+        QCoreApplication::processEvents();
+        return m_Files::Docs[m_Files::DocCount];
+    }
+
+    MF *window = nullptr;
+    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
+    platform::msgbox::Script boxes;
+};
+
+TEST_F(RealDocument, theDialectComboSwitchesTheEditorLanguageAndReadsAgain)
+{
+    f_DOC *doc = open("part.nc", "G0 X0 Y0\r\nG1 X10 Y0 F100\r\n");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Editor().Language(), "dina");
+    const std::size_t drawsBefore = fakes.back()->count("ClearAll");
+    window->cbo_Style->setCurrentIndex(3); // dina, dinb, dinc, heidenhain, ...
+    window->cbo_Style_Click();
+    EXPECT_EQ(doc->Editor().Language(), "heidenhain");
+    EXPECT_GT(fakes.back()->count("ClearAll"), drawsBefore) << "the text is read again";
+}
+
+TEST_F(RealDocument, aReadOnlyFileOpensReadOnlyInItsEditor)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write every file";
+    const std::string path = testenv::folders().scratch + "/locked.nc";
+    std::ofstream(path, std::ios::binary) << "G1 X1\r\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    m_Files::doOpen(path);
+    QCoreApplication::processEvents();
+    f_DOC *doc = m_Files::Docs[m_Files::DocCount];
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->Editor().ReadOnly());
+}
+
+} // namespace
