@@ -63,7 +63,9 @@ QStringList dialogFilters(const std::string &filter)
     QStringList entries;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "*.*" would hide the files without an extension.
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
         if (description.contains(QLatin1Char('(')))
             description = description.left(description.indexOf(QLatin1Char('('))).trimmed();
         entries << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
@@ -76,6 +78,8 @@ std::string showOpenDialog(const std::string &title, const std::string &folder, 
 {
     if (OpenDialog)
         return OpenDialog(title, folder, filter, index);
+    if (OpenDialogPlus)
+        return OpenDialogPlus(filter, index, title, folder, std::string(), m_App::LangStr[4]);
     QFileDialog dialog(mainWindow(), QString::fromStdString(title), QString::fromStdString(folder));
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = dialogFilters(filter);

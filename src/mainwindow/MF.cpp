@@ -15,12 +15,14 @@
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
+#include "document/f_DOC.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,6 +65,46 @@ QStringList droppedFiles(const QMimeData *data)
     return files;
 }
 
+/// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+F4 and Ctrl+F6 inside the document area are ours: the
+/// area's own window cycling and the sub-windows' close key never see them. The active
+/// document's key handling decides what they do; with no document they do nothing. It
+/// watches the whole application because the area's cycling does, and goes first.
+class MdiKeyRouter : public QObject
+{
+public:
+    explicit MdiKeyRouter(MF *window) : QObject(window), window(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int code = key->key();
+        if (!(key->modifiers() & Qt::ControlModifier) ||
+            (code != Qt::Key_Tab && code != Qt::Key_Backtab && code != Qt::Key_F4 && code != Qt::Key_F6))
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // While the window ends its controls go before this filter does.
+        if (MF::instance() != window)
+            return false;
+        if (!widget || !window->mdi || (widget != window->mdi && !window->mdi->isAncestorOf(widget)))
+            return false;
+        if (type == QEvent::ShortcutOverride) {
+            event->accept(); // delivered as a key press, not as a shortcut
+            return true;
+        }
+        if (type == QEvent::KeyPress) {
+            if (auto *document = qobject_cast<f_DOC *>(window->ActiveForm()))
+                document->HandleShortcut(code, key->modifiers());
+        }
+        return true;
+    }
+
+private:
+    MF *window;
+};
+
 } // namespace
 
 MF *MF::instance()
@@ -75,10 +117,17 @@ MF::MF()
     setObjectName(QStringLiteral("MF"));
     theWindow = this;
     buildFrame();
+    qApp->installEventFilter(new MdiKeyRouter(this));
     connectControls();
     buildMenus();
     connectStyleCombo();
     registerDocumentTargets();
+    m_Files::OpenDialogPlus = [this](const std::string &filter, int index, const std::string &title,
+                                     const std::string &folder, const std::string &fileName,
+                                     const std::string &buttonText) {
+        return OpenDialogPlus(this, filter, static_cast<std::int16_t>(index), title, folder, fileName,
+                              buttonText);
+    };
     startFileWatch();
     tmr_Kick = new QTimer(this);
     tmr_Kick->setObjectName(QStringLiteral("Timer_Kick"));
@@ -89,8 +138,10 @@ MF::MF()
 
 MF::~MF()
 {
-    if (theWindow == this)
+    if (theWindow == this) {
         theWindow = nullptr;
+        m_Files::OpenDialogPlus = nullptr;
+    }
     if (&mf::get() == this)
         mf::install(nullptr);
 }

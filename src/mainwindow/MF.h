@@ -15,6 +15,7 @@
 
 class QAction;
 class QComboBox;
+class QFileDialog;
 class QMenu;
 class QLabel;
 class QMdiArea;
@@ -83,6 +84,20 @@ public:
 
     /// The document window of the current sub-window; null when no child is open.
     QWidget *ActiveForm() const;
+
+    /// The file-open dialog (public member 7): the chosen full path, "" on Cancel. With a
+    /// button text, and unless InitDir already is DataFolder & "Samples/" (blanks and case
+    /// ignored), the dialog has a push button of that caption that jumps to that folder.
+    std::string OpenDialogPlus(QWidget *Owner, const std::string &Filter, std::int16_t FilterIndex,
+                               const std::string &DialogTitle, const std::string &InitDir,
+                               const std::string &FileName, const std::string &ButtonText);
+    /// The dialog OpenDialogPlus shows, set up but not shown (the caller owns it); its
+    /// extra button is the push button "cBrowser_Button100".
+    static QFileDialog *MakeOpenDialog(QWidget *Owner, const std::string &Filter, std::int16_t FilterIndex,
+                                       const std::string &DialogTitle, const std::string &InitDir,
+                                       const std::string &FileName, std::string ButtonText);
+    /// The dialog's full file name once it was confirmed; "" otherwise.
+    static std::string OpenDialogResult(const QFileDialog &dialog);
 
     /// Registers the seven NC dialects as editor languages, in the order dina, dinb, dinc,
     /// heidenhain, iselncp, hpgl, dxf.
@@ -222,6 +237,7 @@ private:
     void Recent_MenueUpdate();
     void ShowWhatsNew();
 
+    QFileDialog *cBrowser = nullptr; // the open dialog while OpenDialogPlus runs
     QString pgb_Tag;
     QElapsedTimer pumpClock;
     QShortcut *keyOpen = nullptr;

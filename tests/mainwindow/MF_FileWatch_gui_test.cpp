@@ -27,6 +27,9 @@ class FileWatch : public testing::Test
 protected:
     void SetUp() override
     {
+        // A window deleted by an earlier case leaves its documents counted.
+        m_Files::DocCount = 0;
+        m_Files::Docs = {};
         AppEnv = {};
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = "Software\\KERVO\\QUARN";

@@ -29,6 +29,9 @@ class Recent : public testing::Test
 protected:
     void SetUp() override
     {
+        // A window deleted by an earlier case leaves its documents counted.
+        m_Files::DocCount = 0;
+        m_Files::Docs = {};
         AppEnv = {};
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = "Software\\KERVO\\QUARN";
