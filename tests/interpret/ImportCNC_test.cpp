@@ -17,12 +17,7 @@ namespace {
 /// Counts what the reader reports and never pumps a message loop.
 ReaderInput inputOf(const std::string &text, const NCSettings &settings = {})
 {
-    ReaderInput in;
-    in.Text = text;
-    in.LineCount = std::max(1, countLines(text));
-    in.Language = "dina";
-    in.Settings = settings;
-    return in;
+    return readertest::inputOf(text, "dina", settings);
 }
 
 ReadResult read(const std::string &text, const NCSettings &settings = {})

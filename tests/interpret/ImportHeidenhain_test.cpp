@@ -35,12 +35,7 @@ NCSettings heidenhainSettings()
 
 ReaderInput inputOf(const std::string &text, const NCSettings &settings)
 {
-    ReaderInput in;
-    in.Text = text;
-    in.LineCount = std::max(1, countLines(text));
-    in.Language = "heidenhain";
-    in.Settings = settings;
-    return in;
+    return readertest::inputOf(text, "heidenhain", settings);
 }
 
 ReadResult read(const std::vector<std::string> &lines, const NCSettings &settings)

@@ -34,12 +34,7 @@ NCSettings iselSettings()
 
 ReaderInput inputOf(const std::string &text, const NCSettings &settings)
 {
-    ReaderInput in;
-    in.Text = text;
-    in.LineCount = std::max(1, countLines(text));
-    in.Language = "iselncp";
-    in.Settings = settings;
-    return in;
+    return readertest::inputOf(text, "iselncp", settings);
 }
 
 ReadResult read(const std::vector<std::string> &lines, const NCSettings &settings)

@@ -5,6 +5,7 @@
 
 #include "interpret/ElementData.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -33,6 +34,18 @@ inline std::string crlf(const std::vector<std::string> &lines)
         text += lines[i];
     }
     return text;
+}
+
+/// The reader input of a text in an editor language, with its line count.
+inline interpret::ReaderInput inputOf(const std::string &text, const std::string &language,
+                                      const interpret::NCSettings &settings = {})
+{
+    interpret::ReaderInput in;
+    in.Text = text;
+    in.LineCount = std::max(1, interpret::countLines(text));
+    in.Language = language;
+    in.Settings = settings;
+    return in;
 }
 
 /// The elements of a read without its empty slots.
