@@ -4,13 +4,14 @@
 
 #include "core/m_App_Languages.h"
 #include "document/f_DOC.h"
+#include "document/m_RTF.h"
 #include "document/m_VKT.h"
 
 #include <QPointer>
 
 void MF::BuildRTFColorTable()
 {
-    // Filled by the coordinate display: its colour table from the axis colours.
+    m_RTF::BuildRTFColorTable();
 }
 
 void MF::LoadGraphicsSettings()

@@ -197,7 +197,7 @@ void MF::Init_UpdateUI(const std::string &callerLabel)
     constexpr const char *where = "m_UI.Init_UpdateUI";
     const bool open = DocCount() > 0;
     if (!open) {
-        trapped(where, __LINE__, [&] { rtf_XYZ->clear(); });
+        trapped(where, __LINE__, [&] { rtf_XYZ->SetTextRTF(""); });
         trapped(where, __LINE__, [&] { lbl_LineCol->setText(QString()); });
     }
     for (const char *name :
