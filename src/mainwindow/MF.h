@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/MainWindowServices.h"
+#include "Pager.h"
 #include "m_UI_Menu.h"
+
+#include "platform/RichTextBox.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -107,7 +110,7 @@ public:
     void Init_ChangeIcons();
     /// Lays out the status bar: the line/column label at the left, the coordinate box in the
     /// rest, the progress bar over the whole bar. Errors are ignored.
-    void pic_Bottom_ResizeFast();
+    void pic_Bottom_ResizeFast() override;
     /// Lays out the top bar: the two pagers one above the other, the tab strip below, the
     /// bar as high as its contents.
     void pic_Top_Resize();
@@ -131,14 +134,15 @@ public:
     // The controls other windows reach.
     QMdiArea *mdi = nullptr;
     QWidget *pic_Top = nullptr;
-    QWidget *pgr_Text = nullptr;
-    QWidget *pgr_Graph = nullptr;
+    /// The pagers that scroll the editor and the graphics toolbar.
+    Pager *pgr_Text = nullptr;
+    Pager *pgr_Graph = nullptr;
     QTabBar *tb = nullptr;
     QComboBox *cbo_Style = nullptr;
     QSlider *sld_Speed = nullptr;
     QWidget *pic_Bottom = nullptr;
     QLabel *lbl_LineCol = nullptr;
-    QTextEdit *rtf_XYZ = nullptr;
+    platform::RichTextBox *rtf_XYZ = nullptr;
     QProgressBar *pgb_Progress = nullptr;
     QTimer *tmr_Progress = nullptr;
     /// The editor and graphics toolbars; each button is an action named by its command key.
@@ -151,9 +155,12 @@ public:
     void Toolbar_EnableButton(QToolBar *toolbar, const std::string &key, bool enable);
     /// The toolbar images at the small icon size, by icon key & SmallIconSuffix.
     ImageList imgl_Toolbars;
+    /// Greyed copies of imgl_Toolbars, same keys at the same positions: the images of
+    /// disabled toolbar buttons.
+    ImageList imgl_Toolbars_DIS;
     /// A tooltip from its parts ("26| (|58|+S|)": UI texts and literals, joined).
     static std::string ToolTipText(const char *parts);
-    /// Every icon key of both toolbars.
+    /// The toolbar image lists' icon keys in load order (every icon of both toolbars).
     static std::vector<std::string> ToolbarIconKeys();
     /// The editor margin's icons ("editor_bookmarktoggle_24"), and the large arrow buttons
     /// ("mod_arrow_prev", "mod_arrow_next" & LargeIconSuffix).

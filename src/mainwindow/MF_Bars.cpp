@@ -62,9 +62,9 @@ void MF::buildFrame()
 
     pic_Top = new QWidget(frame);
     pic_Top->setObjectName(QStringLiteral("pic_Top"));
-    pgr_Text = new QWidget(pic_Top);
+    pgr_Text = new Pager(pic_Top);
     pgr_Text->setObjectName(QStringLiteral("pgr_Text"));
-    pgr_Graph = new QWidget(pic_Top);
+    pgr_Graph = new Pager(pic_Top);
     pgr_Graph->setObjectName(QStringLiteral("pgr_Graph"));
     cbo_Style = new QComboBox(pgr_Graph);
     cbo_Style->setObjectName(QStringLiteral("cbo_Style"));
@@ -98,7 +98,7 @@ void MF::buildFrame()
     const QFontMetrics metrics = lbl_LineCol->fontMetrics();
     lbl_LineCol->resize(metrics.horizontalAdvance(QStringLiteral("0000000 : 0000")) + 16,
                         metrics.height() + 6);
-    rtf_XYZ = new QTextEdit(pic_Bottom);
+    rtf_XYZ = new platform::RichTextBox(pic_Bottom);
     rtf_XYZ->setObjectName(QStringLiteral("rtf_XYZ"));
     // The coordinates are shown, never typed or offered a menu of their own.
     rtf_XYZ->setReadOnly(true);

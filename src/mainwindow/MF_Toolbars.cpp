@@ -3,9 +3,12 @@
 #include "MF.h"
 
 #include "ActiveDocument.h"
+#include "Pager.h"
+#include "m_ConvertImageList.h"
 #include "m_UI_Settings.h"
 
 #include "core/ErrorTrap.h"
+#include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "core/m_VBExtensions.h"
@@ -13,7 +16,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QPixmap>
 #include <QSlider>
 #include <QToolBar>
@@ -137,6 +140,28 @@ bool ToBoolean(const std::string &value)
     return number != 0;
 }
 
+// The widget fills its own background with the colour.
+void paintBack(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// The button's icon: the image of its key, and the greyed copy for the disabled look.
+QIcon buttonIcon(const ImageList &normal, const ImageList &disabled, const std::string &key)
+{
+    const QImage picture = normal.picture(normal.index(key));
+    if (picture.isNull())
+        return {};
+    QIcon icon(QPixmap::fromImage(picture));
+    const QImage grey = disabled.picture(disabled.index(key));
+    if (!grey.isNull())
+        icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+    return icon;
+}
+
 } // namespace
 
 std::string MF::ToolTipText(const char *parts)
@@ -155,15 +180,20 @@ std::string MF::ToolTipText(const char *parts)
 
 std::vector<std::string> MF::ToolbarIconKeys()
 {
-    std::vector<std::string> keys;
-    for (std::span<const Entry> table :
-         {std::span<const Entry>(textEntries), std::span<const Entry>(graphEntries)}) {
-        for (const Entry &entry : table) {
-            if (*entry.icon)
-                keys.emplace_back(entry.icon);
-        }
-    }
-    return keys;
+    // Load order of the toolbar image lists: every icon of both toolbars and a few the
+    // toolbars do not show. The order is fixed so that positions stay the same.
+    return {"cad_new", "editor_open_2", "editor_save", "editor_save_ignore", "editor_print",
+            "editor_cut", "editor_copy", "editor_paste", "undo", "redo", "editor_search",
+            "editor_searchforward", "editor_searchprev", "editor_replace",
+            "editor_bookmarktoggle", "editor_bookmarknext", "editor_bookmarkprev",
+            "editor_bookmarkclear", "editor_whitespace", "editor_whitespace_a", "editor_next_t",
+            "editor_next_f", "editor_next_s", "editor_next_z", "editor_renumber",
+            "transfer_send", "transfer_receive", "backplot_refresh", "cad_layer_2",
+            "backplot_zoomall", "pointer_yellow", "backplot_zoom", "backplot_pan",
+            "backplot_orbit", "view_colored", "backplot_origin", "backplot_bbox",
+            "backplot_fastfeed", "backplot_perspective", "backplot_top", "backplot_front",
+            "backplot_left", "backplot_right", "preview_play", "preview_stop", "options",
+            "editor_saveas"};
 }
 
 QAction *MF::toolbarButton(QToolBar *toolbar, const std::string &key) const
@@ -192,15 +222,13 @@ void MF::Toolbar_EnableButton(QToolBar *toolbar, const std::string &key, bool en
 void MF::Init_Toolbars()
 {
     if (!tbr_Text) {
-        auto makeToolbar = [this](QWidget *pager, const char *name) {
+        auto makeToolbar = [](Pager *pager, const char *name) {
             auto *toolbar = new QToolBar(pager);
             toolbar->setObjectName(QString::fromLatin1(name));
             toolbar->setMovable(false);
             toolbar->setFloatable(false);
             toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            auto *row = new QHBoxLayout(pager);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->addWidget(toolbar);
+            pager->setChild(toolbar);
             return toolbar;
         };
         // The combo and the slider move from the bar onto the graphics toolbar.
@@ -244,6 +272,17 @@ void MF::Init_Toolbars()
         build(tbr_Graph, graphEntries, true);
     }
 
+    // The greyed copies for disabled buttons, made from the images just loaded.
+    toolbarStep(__LINE__, [&] {
+        m_ConvertImageList::ImageList_Copy(imgl_Toolbars, imgl_Toolbars_DIS, 40, 0);
+    });
+    toolbarStep(__LINE__, [&] {
+        for (QWidget *control : {static_cast<QWidget *>(tbr_Text),
+                                 static_cast<QWidget *>(tbr_Graph),
+                                 static_cast<QWidget *>(sld_Speed)})
+            paintBack(control, m_UI::ToQColor(m_UI::UIBackColor));
+    });
+
     // Every build gives the buttons the images of the current size and their start state.
     const QString suffix = QString::fromStdString(m_UI::SmallIconSuffix);
     for (const auto &[toolbar, entries] :
@@ -256,8 +295,7 @@ void MF::Init_Toolbars()
             toolbarStep(__LINE__, [&] {
                 button->setEnabled(true);
                 const std::string imageKey = std::string(entry.icon) + suffix.toStdString();
-                const QImage picture = imgl_Toolbars.picture(imgl_Toolbars.index(imageKey));
-                button->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+                button->setIcon(buttonIcon(imgl_Toolbars, imgl_Toolbars_DIS, imageKey));
                 if (button->isCheckable())
                     button->setChecked(false);
             });
@@ -281,10 +319,23 @@ void MF::Init_Toolbars()
         cbo_Style->setFixedWidth(width);
         sld_Speed->setFixedWidth(width);
     });
+    // Both pagers take their scroll-button size from the editor toolbar's first button.
+    int pagerButtonSize = 0;
     toolbarStep(__LINE__, [&] {
-        pgr_Text->setFixedHeight(tbr_Text->sizeHint().height());
-        pgr_Graph->setFixedHeight(tbr_Graph->sizeHint().height());
+        pagerButtonSize =
+            tbr_Text->widgetForAction(tbr_Text->actions().at(0))->sizeHint().height() / 2;
     });
+    for (const auto &[pager, toolbar] :
+         {std::pair{pgr_Text, tbr_Text}, std::pair{pgr_Graph, tbr_Graph}}) {
+        toolbarStep(__LINE__, [&] {
+            pager->setFixedHeight(toolbar->sizeHint().height());
+            pager->setScrollValue(m_UI::PagerScrollValue);
+            pager->setAutoScroll(mf::ProgramOptions.AutoScroll);
+            pager->setButtonSize(pagerButtonSize);
+            pager->setBackColor(m_UI::ToQColor(m_UI::AccentColor));
+            pager->setChild(toolbar);
+        });
+    }
 }
 
 void MF::tbr_Text_ButtonClick(const std::string &key)

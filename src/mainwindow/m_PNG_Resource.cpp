@@ -1,6 +1,7 @@
 #include "m_PNG_Resource.h"
 
 #include "c_ResFromDLL.h"
+#include "m_GDIPlusResize.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_CCR_Common.h"
@@ -9,10 +10,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QPalette>
 #include <QPixmap>
 
 #include <cmath>
@@ -69,46 +68,6 @@ bool isResourceName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
-// A back colour as the box shows it: 0x00BBGGRR, or a system colour from the palette.
-QColor backColorOf(std::uint32_t color)
-{
-    if ((color & 0xFF000000u) == 0x80000000u) {
-        const QPalette palette = QGuiApplication::palette();
-        switch (color & 0xFFu) {
-        case 5:  return palette.color(QPalette::Base);   // window background
-        case 15: return palette.color(QPalette::Button); // button face
-        default: return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-// The picture drawn whole into a width x height canvas of the back colour, its aspect
-// ratio kept and centred; sizes and offsets round halves to even.
-QImage fitted(const QImage &image, int width, int height, const QColor &back)
-{
-    QImage canvas(width, height, QImage::Format_RGB32);
-    canvas.fill(back);
-    if (image.isNull() || width <= 0 || height <= 0)
-        return canvas;
-    const double ratio = double(image.width()) / double(image.height());
-    const double canvasRatio = double(width) / double(height);
-    double drawnWidth = height * ratio;
-    double drawnHeight = height;
-    if (canvasRatio < ratio) {
-        drawnWidth = width;
-        drawnHeight = width / ratio;
-    }
-    const int w = int(std::nearbyint(drawnWidth));
-    const int h = int(std::nearbyint(drawnHeight));
-    const int left = int(std::nearbyint((width - w) / 2.0));
-    const int top = int(std::nearbyint((height - h) / 2.0));
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(left, top, w, h), image);
-    return canvas;
 }
 
 } // namespace
@@ -232,7 +191,8 @@ void ResDLLToPictureBox(const std::string &key, QLabel &box, std::uint32_t backC
         const int width = int(std::nearbyint(picture.width() * scale));
         const int height = int(std::nearbyint(picture.height() * scale));
         box.setFixedSize(width, height);
-        box.setPixmap(QPixmap::fromImage(fitted(picture, width, height, backColorOf(backColor))));
+        box.setPixmap(QPixmap::fromImage(
+            m_GDIPlusResize::ResizePictureHandle(picture, width, height, backColor)));
     }
     StopGDIPlus();
     loader.CloseLibrary();

@@ -22,6 +22,11 @@ public:
     std::size_t index(const std::string &key) const;
     /// The picture at a one-based position; a null picture outside the list.
     QImage picture(std::size_t index) const;
+    /// The key at a one-based position; "" outside the list.
+    std::string key(std::size_t index) const
+    {
+        return index == 0 || index > entries.size() ? std::string() : entries[index - 1].first;
+    }
     std::size_t count() const { return entries.size(); }
     void clear() { entries.clear(); }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/ActiveDocument.h"
 #include "mainwindow/MF.h"
+#include "mainwindow/Pager.h"
 #include "mainwindow/f_Link.h"
 #include "mainwindow/m_UI_Settings.h"
 
@@ -17,12 +18,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSlider>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 
+#include <cmath>
 #include <fstream>
 
 using m_App::AppEnv;
@@ -224,6 +229,149 @@ TEST_F(Toolbars, enablingByKey)
     EXPECT_NO_THROW(main.Toolbar_EnableButton(main.tbr_Text, "", false));
     EXPECT_THROW(main.Toolbar_EnableButton(main.tbr_Text, "layer", false), std::exception)
         << "a key of the other toolbar";
+}
+
+// Where the picture appears pixel for pixel in the image; (-1, -1) when nowhere.
+QPoint find(const QImage &image, const QImage &picture)
+{
+    const QImage hay = image.convertToFormat(QImage::Format_RGB32);
+    const QImage needle = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + needle.height() <= hay.height(); ++y) {
+        for (int x = 0; x + needle.width() <= hay.width(); ++x) {
+            bool same = true;
+            for (int j = 0; same && j < needle.height(); ++j) {
+                for (int i = 0; same && i < needle.width(); ++i)
+                    same = hay.pixel(x + i, y + j) == needle.pixel(i, j);
+            }
+            if (same)
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+// Serves events until the condition holds or the time is up.
+template <typename Condition> bool waitFor(Condition condition, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+TEST_F(Toolbars, aDisabledButtonShowsTheGreyedCopy)
+{
+    MF &main = load("[Graphics]\r\nIconSize=0\r\n");
+    ASSERT_EQ(main.imgl_Toolbars.count(), 47u);
+    EXPECT_EQ(main.imgl_Toolbars.key(4), "editor_save_ignore_24") << "in load order";
+    EXPECT_EQ(main.imgl_Toolbars.key(47), "editor_saveas_24");
+    ASSERT_EQ(main.imgl_Toolbars_DIS.count(), main.imgl_Toolbars.count());
+    for (std::size_t i = 1; i <= main.imgl_Toolbars.count(); ++i)
+        EXPECT_EQ(main.imgl_Toolbars_DIS.key(i), main.imgl_Toolbars.key(i)) << i;
+
+    const ImageList &normalList = main.imgl_Toolbars;
+    const ImageList &greyList = main.imgl_Toolbars_DIS;
+    const QImage normal = normalList.picture(normalList.index("editor_copy_24"));
+    const QImage grey = greyList.picture(greyList.index("editor_copy_24"));
+    ASSERT_FALSE(grey.isNull());
+    ASSERT_EQ(grey.size(), normal.size());
+    bool coloured = false;
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb g = grey.pixel(x, y);
+            ASSERT_TRUE(qRed(g) == qGreen(g) && qGreen(g) == qBlue(g)) << x << "," << y;
+            const QRgb n = normal.pixel(x, y);
+            coloured = coloured || qRed(n) != qGreen(n) || qGreen(n) != qBlue(n);
+        }
+    }
+    EXPECT_TRUE(coloured) << "the normal image has colour";
+
+    QAction *copy = main.toolbarButton(main.tbr_Text, "copy");
+    auto *face = qobject_cast<QToolButton *>(main.tbr_Text->widgetForAction(copy));
+    ASSERT_NE(face, nullptr);
+    main.Toolbar_EnableButton(main.tbr_Text, "copy", true); // no document disabled it
+    EXPECT_NE(find(face->grab().toImage(), normal), QPoint(-1, -1)) << "enabled: the image";
+    main.Toolbar_EnableButton(main.tbr_Text, "copy", false);
+    const QImage shown = face->grab().toImage();
+    EXPECT_NE(find(shown, grey), QPoint(-1, -1)) << "disabled: the greyed copy";
+    EXPECT_EQ(find(shown, normal), QPoint(-1, -1));
+    main.Toolbar_EnableButton(main.tbr_Text, "copy", true);
+    EXPECT_NE(find(face->grab().toImage(), normal), QPoint(-1, -1)) << "enabled again";
+
+    m_UI::SmallIconSuffix = "_48";
+    main.Init_ChangeIcons();
+    ASSERT_EQ(main.imgl_Toolbars_DIS.count(), 47u) << "remade at the new size";
+    EXPECT_EQ(main.imgl_Toolbars_DIS.key(1), "cad_new_48");
+    EXPECT_EQ(main.imgl_Toolbars_DIS.picture(1).size(), QSize(48, 48));
+}
+
+TEST_F(Toolbars, aPagerScrollsAToolbarWiderThanTheWindow)
+{
+    MF &main = load("[Graphics]\r\nIconSize=2\r\n");
+    main.resize(800, 600);
+    QCoreApplication::processEvents();
+    Pager &pager = *main.pgr_Text;
+    QToolBar &toolbar = *main.tbr_Text;
+    ASSERT_GT(toolbar.sizeHint().width(), pager.width()) << "48-pixel icons do not fit";
+    const int first = toolbar.widgetForAction(toolbar.actions().at(0))->sizeHint().height();
+    EXPECT_EQ(pager.buttonSize(), first / 2);
+    EXPECT_EQ(main.pgr_Graph->buttonSize(), first / 2) << "both from the editor toolbar";
+    EXPECT_EQ(pager.scrollStep(), std::lround(300 / m_App::DpiTwips));
+    EXPECT_TRUE(pager.scrollButton(false)->isHidden()) << "nothing to scroll back to";
+    EXPECT_FALSE(pager.scrollButton(true)->isHidden());
+    EXPECT_EQ(toolbar.width(), toolbar.sizeHint().width()) << "every button, none clipped";
+
+    const QPoint start = toolbar.mapTo(&pager, QPoint(0, 0));
+    pager.scrollButton(true)->click();
+    EXPECT_EQ(pager.position(), pager.scrollStep());
+    EXPECT_EQ(toolbar.mapTo(&pager, QPoint(0, 0)).x(), start.x() - pager.scrollStep());
+    EXPECT_FALSE(pager.scrollButton(false)->isHidden());
+
+    pager.setPosition(1 << 20);
+    EXPECT_EQ(pager.position(), pager.maximum());
+    EXPECT_EQ(toolbar.mapTo(&pager, QPoint(toolbar.width(), 0)).x(),
+              pager.width() - pager.buttonSize())
+        << "the last button ends at the forward button";
+    EXPECT_TRUE(pager.scrollButton(true)->isHidden());
+    pager.scrollButton(false)->click();
+    EXPECT_EQ(pager.position(), pager.maximum() - pager.scrollStep());
+
+    pager.resize(toolbar.sizeHint().width() + 40, pager.height());
+    EXPECT_EQ(pager.maximum(), 0);
+    EXPECT_EQ(pager.position(), 0);
+    EXPECT_TRUE(pager.scrollButton(false)->isHidden()) << "a toolbar that fits: no buttons";
+    EXPECT_TRUE(pager.scrollButton(true)->isHidden());
+    EXPECT_EQ(toolbar.mapTo(&pager, QPoint(0, 0)).x(), 0);
+}
+
+TEST_F(Toolbars, autoScrollMovesWhileThePointerRestsOnAnArrow)
+{
+    for (const bool autoScroll : {true, false}) {
+        SCOPED_TRACE(autoScroll);
+        MF &main = load(std::string("[Graphics]\r\nIconSize=2\r\nAutoScroll=") +
+                        (autoScroll ? "-1" : "0") + "\r\n");
+        main.resize(800, 600);
+        QCoreApplication::processEvents();
+        Pager &pager = *main.pgr_Graph;
+        EXPECT_EQ(pager.autoScroll(), autoScroll);
+        ASSERT_GT(pager.maximum(), 0);
+        QToolButton *next = pager.scrollButton(true);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(next, &enter);
+        if (autoScroll) {
+            EXPECT_TRUE(waitFor([&] { return pager.position() >= 2 * pager.scrollStep(); }, 2000));
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(next, &leave);
+            const int rest = pager.position();
+            waitFor([] { return false; }, 200);
+            EXPECT_EQ(pager.position(), rest) << "leaving the arrow stops";
+        } else {
+            waitFor([] { return false; }, 200);
+            EXPECT_EQ(pager.position(), 0) << "without AutoScroll only a press scrolls";
+        }
+        TearDown();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,6 +177,12 @@ public:
     /// Prints the whole text on the printer as it is coloured; false when nothing could be
     /// printed.
     bool PrintContents(QPrinter &printer);
+    /// Prints the whole text on the printer the user chooses in the printer dialog; a
+    /// cancelled dialog prints nothing. False when nothing was printed.
+    bool PrintContents();
+    /// When set, it takes the place of the printer dialog: it sets the printer up and
+    /// returns whether to print, as OK or Cancel in the dialog would.
+    static inline std::function<bool(QPrinter &printer)> ChoosePrinter;
 
     // Properties
     std::string Language() const { return languageName; }
