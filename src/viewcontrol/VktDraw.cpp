@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <random>
 
 namespace vkt {
@@ -87,7 +88,15 @@ void PenCache::select(std::uint32_t color, std::int32_t style, bool force)
         ++colorSends;
     }
     if (force || style != style_) {
-        ApplyLineStyle(style);
+        int factor = 1;
+        std::uint16_t pattern = 0xFFFF;
+        lineStipple(style, factor, pattern);
+        if (pattern == 0xFFFF) {
+            glDisable(GL_LINE_STIPPLE);
+        } else {
+            glLineStipple(factor, pattern);
+            glEnable(GL_LINE_STIPPLE);
+        }
         style_ = style;
         ++styleSends;
     }
@@ -104,18 +113,35 @@ WindowCase classify(double t0, double t1, double d)
 
 // --- building ------------------------------------------------------------------------
 
+namespace {
+
+void deleteOwnLists(VktLayerCache::OwnLists &own, bool current)
+{
+    if (current) {
+        for (const unsigned l : own.lists)
+            glDeleteLists(l, 1);
+        if (own.arrayList != 0)
+            glDeleteLists(own.arrayList, 1);
+    }
+    own.colors.clear();
+    own.lists.clear();
+    own.arrayList = 0;
+    own.valid = false;
+}
+
+} // namespace
+
 void VktLayerCache::deleteLists(Bucket &b)
 {
     // Lists are only freed with a context current; without one their context is gone.
     const bool current = QOpenGLContext::currentContext() != nullptr;
-    for (std::vector<unsigned> *lists : {&b.ownLists, &b.outLists}) {
-        for (unsigned &l : *lists) {
-            if (l != 0 && current)
-                glDeleteLists(l, 1);
-            l = 0;
-        }
+    for (OwnLists &own : b.own)
+        deleteOwnLists(own, current);
+    for (unsigned &l : b.outLists) {
+        if (l != 0 && current)
+            glDeleteLists(l, 1);
+        l = 0;
     }
-    std::fill(b.ownValid.begin(), b.ownValid.end(), 0);
     std::fill(b.outValid.begin(), b.outValid.end(), 0);
 }
 
@@ -128,9 +154,9 @@ void VktLayerCache::releaseGL()
 void VktLayerCache::forgetGL()
 {
     for (Bucket &b : buckets_) {
-        std::fill(b.ownLists.begin(), b.ownLists.end(), 0u);
+        for (OwnLists &own : b.own)
+            deleteOwnLists(own, false);
         std::fill(b.outLists.begin(), b.outLists.end(), 0u);
-        std::fill(b.ownValid.begin(), b.ownValid.end(), 0);
         std::fill(b.outValid.begin(), b.outValid.end(), 0);
     }
 }
@@ -138,8 +164,8 @@ void VktLayerCache::forgetGL()
 void VktLayerCache::invalidateChunk(std::uint32_t chunk, bool colorsOnly)
 {
     for (Bucket &b : buckets_) {
-        if (chunk < b.ownValid.size())
-            b.ownValid[chunk] = 0;
+        if (chunk < b.own.size())
+            b.own[chunk].valid = false;
         if (!colorsOnly && chunk < b.outValid.size())
             b.outValid[chunk] = 0;
     }
@@ -450,32 +476,94 @@ void VktLayerCache::drawEntries(const Bucket &b, std::size_t lo, std::size_t hi,
         glDisableClientState(GL_COLOR_ARRAY);
 }
 
-void VktLayerCache::callChunk(Bucket &b, std::uint32_t chunk, bool own)
+void VktLayerCache::callOutChunk(Bucket &b, std::uint32_t chunk)
 {
-    std::vector<unsigned> &lists = own ? b.ownLists : b.outLists;
-    std::vector<std::uint8_t> &valid = own ? b.ownValid : b.outValid;
-    if (lists.size() <= chunk) {
-        lists.resize(chunk + 1, 0);
-        valid.resize(chunk + 1, 0);
+    if (b.outLists.size() <= chunk) {
+        b.outLists.resize(chunk + 1, 0);
+        b.outValid.resize(chunk + 1, 0);
     }
-    if (!valid[chunk]) {
+    if (!b.outValid[chunk]) {
         const std::uint32_t from = chunk * kChunk;
-        const std::uint32_t to = from + kChunk;
         const auto lo = static_cast<std::size_t>(
             std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from) - b.ordinals.begin());
         const auto hi = static_cast<std::size_t>(
-            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), to) - b.ordinals.begin());
-        if (lists[chunk] == 0 && hi > lo)
-            lists[chunk] = glGenLists(1);
-        if (lists[chunk] != 0) {
-            glNewList(lists[chunk], GL_COMPILE);
-            drawEntries(b, lo, hi, own, nullptr);
+            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from + kChunk)
+            - b.ordinals.begin());
+        if (b.outLists[chunk] == 0 && hi > lo)
+            b.outLists[chunk] = glGenLists(1);
+        if (b.outLists[chunk] != 0) {
+            glNewList(b.outLists[chunk], GL_COMPILE);
+            drawEntries(b, lo, hi, false, nullptr);
             glEndList();
         }
-        valid[chunk] = 1;
+        b.outValid[chunk] = 1;
     }
-    if (lists[chunk] != 0) {
-        glCallList(lists[chunk]);
+    if (b.outLists[chunk] != 0)
+        glCallList(b.outLists[chunk]);
+}
+
+void VktLayerCache::compileOwnChunk(Bucket &b, std::uint32_t chunk)
+{
+    OwnLists &own = b.own[chunk];
+    deleteOwnLists(own, true);
+    const std::uint32_t from = chunk * kChunk;
+    const auto lo = static_cast<std::size_t>(
+        std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from) - b.ordinals.begin());
+    const auto hi = static_cast<std::size_t>(
+        std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from + kChunk)
+        - b.ordinals.begin());
+    own.valid = true;
+    if (hi <= lo)
+        return;
+    // A segment takes the colour of its last vertex under flat shading (a point of its
+    // only one), so that vertex tells the stretches apart.
+    const std::size_t per = b.points ? 1 : 2;
+    std::vector<std::size_t> starts;
+    bool tooMany = false;
+    for (std::size_t i = lo; i < hi; ++i) {
+        const std::uint32_t color = rgba_[b.indices[i * per + per - 1]] & 0x00FFFFFFu;
+        if (!own.colors.empty() && own.colors.back() == color)
+            continue;
+        if (own.colors.size() == kMaxStretches) {
+            tooMany = true;
+            break;
+        }
+        own.colors.push_back(color);
+        starts.push_back(i);
+    }
+    if (tooMany) {
+        own.colors.clear();
+        own.arrayList = glGenLists(1);
+        glNewList(own.arrayList, GL_COMPILE);
+        drawEntries(b, lo, hi, true, nullptr);
+        glEndList();
+        return;
+    }
+    starts.push_back(hi);
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        const unsigned list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        drawEntries(b, starts[k], starts[k + 1], false, nullptr);
+        glEndList();
+        own.lists.push_back(list);
+    }
+}
+
+void VktLayerCache::callOwnChunk(Bucket &b, std::uint32_t chunk, PenCache &pens)
+{
+    if (b.own.size() <= chunk)
+        b.own.resize(chunk + 1);
+    if (!b.own[chunk].valid)
+        compileOwnChunk(b, chunk);
+    const OwnLists &own = b.own[chunk];
+    if (own.arrayList != 0) {
+        glCallList(own.arrayList);
+        pens.forgetColor();
+        return;
+    }
+    for (std::size_t k = 0; k < own.lists.size(); ++k) {
+        pens.select(own.colors[k], pens.style(), false);
+        glCallList(own.lists[k]);
     }
 }
 
@@ -512,7 +600,10 @@ void VktLayerCache::drawRange(std::uint32_t from, std::uint32_t to, bool own,
                 const std::uint32_t cs = k * kChunk;
                 const std::uint32_t ce = std::min(cs + kChunk, n);
                 if (cs >= from && ce <= to) {
-                    callChunk(b, k, own);
+                    if (own)
+                        callOwnChunk(b, k, *pass.pens);
+                    else
+                        callOutChunk(b, k);
                     continue;
                 }
                 const std::uint32_t a = std::max(from, cs);
@@ -700,7 +791,6 @@ void VktLayerCache::setToolPosition(const VktLayer &layer, const WindowSplit &s,
 
 double VktLayerCache::draw(const VktLayer &layer, const DrawPass &pass)
 {
-    glEnable(GL_LINE_STIPPLE);
     pass.pens->select(pass.outColor, pass.outStyle, true);
     if (order_.empty()) {
         pass.pens->select(0, vktStyleSolid, true);

@@ -17,6 +17,9 @@ void lineStipple(std::int32_t style, int &factor, std::uint16_t &pattern);
 /// The pen of the drawing code: sends colour and stipple to GL only when they change
 /// (or when forced). Starts as colour 0, style 1. After vertex arrays with colours the
 /// GL colour is unknown, so `forgetColor` makes the next selection send it.
+/// Stippling is switched on only for styles whose pattern has gaps: a solid pattern draws
+/// the same pixels without it, and Mesa's software path cuts every stippled line apart
+/// in a slow stage of its own.
 class PenCache
 {
 public:
@@ -70,7 +73,8 @@ WindowCase classify(double t0, double t1, double d);
 /// lists; appends at the end extend the arrays; anything else rebuilds them.
 /// Runs of kChunk list ordinals are compiled into GL display lists once, so a frame
 /// hands the driver no vertex data; a colour patch or an append recompiles only the
-/// lists of the run it touches. The lists belong to the context current at `sync` and
+/// lists of the run it touches. In its own colours a run is drawn as stretches of one
+/// colour each (see OwnLists). The lists belong to the context current at `sync` and
 /// `draw`; `releaseGL` frees them in that context.
 class VktLayerCache
 {
@@ -102,6 +106,21 @@ public:
     /// Frees the arrays and the display lists; the next sync rebuilds them.
     void release();
 
+    /// Most stretches of one colour a run of ordinals is drawn in as lists of bare
+    /// vertices; a run with more carries its colours in a vertex array instead.
+    static constexpr std::size_t kMaxStretches = 64;
+
+    /// The display lists of one run of ordinals in the layer's own colours. Mesa's
+    /// software path draws lines of bare vertices under a set colour much faster than
+    /// lines with a colour per vertex, and with flat shading both give the same pixels.
+    struct OwnLists
+    {
+        bool valid = false;                 ///< false when made for other colours
+        std::vector<std::uint32_t> colors;  ///< 0x00BBGGRR per stretch of equal colour
+        std::vector<unsigned> lists;        ///< per stretch, its segments or points
+        unsigned arrayList = 0;             ///< instead, with more than kMaxStretches
+    };
+
     struct Bucket
     {
         bool points = false;
@@ -110,10 +129,9 @@ public:
         std::vector<std::uint32_t> indices;    ///< 2 per line segment, 1 per point
         std::vector<std::uint32_t> ordinals;   ///< list ordinal per segment or point
         /// Display lists per run of ordinals: with the own colours, and without colours
-        /// (for the out pen); 0 when not made; `ownValid` false when colours changed.
-        std::vector<unsigned> ownLists;
+        /// (for the out pen, 0 when not made).
+        std::vector<OwnLists> own;
         std::vector<unsigned> outLists;
-        std::vector<std::uint8_t> ownValid;
         std::vector<std::uint8_t> outValid;
     };
     const std::vector<Bucket> &buckets() const { return buckets_; }
@@ -131,7 +149,9 @@ private:
                    const std::vector<std::uint32_t> *colors);
     void drawEntries(const Bucket &b, std::size_t lo, std::size_t hi, bool own,
                      const std::vector<std::uint32_t> *colors);
-    void callChunk(Bucket &b, std::uint32_t chunk, bool own);
+    void callOutChunk(Bucket &b, std::uint32_t chunk);
+    void callOwnChunk(Bucket &b, std::uint32_t chunk, PenCache &pens);
+    void compileOwnChunk(Bucket &b, std::uint32_t chunk);
     void invalidateChunk(std::uint32_t chunk, bool colorsOnly);
     void deleteLists(Bucket &b);
     void drawPartial(const VktLayer &layer, std::uint32_t ordinal, const DrawPass &pass,

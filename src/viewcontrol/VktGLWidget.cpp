@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -180,6 +181,11 @@ VktGLWidget::VktGLWidget(VktControlState &state, QWidget *parent)
 
 VktGLWidget::~VktGLWidget()
 {
+    if (resolveTarget_ && context() && isValid()) {
+        makeCurrent();
+        resolveTarget_.reset();
+        doneCurrent();
+    }
     // A view replaced by a new one has handed its lists back already; only the view in
     // use frees them.
     if (state_.gl != this)
@@ -195,6 +201,13 @@ VktGLWidget::~VktGLWidget()
             cache.forgetGL();
     }
     QToolTip::hideText();
+}
+
+QOpenGLFramebufferObject *VktGLWidget::resolveTarget(int w, int h)
+{
+    if (!resolveTarget_ || resolveTarget_->width() != w || resolveTarget_->height() != h)
+        resolveTarget_ = std::make_unique<QOpenGLFramebufferObject>(w, h);
+    return resolveTarget_.get();
 }
 
 bool VktGLWidget::beginGL()
@@ -230,6 +243,8 @@ void VktGLWidget::initializeGL()
 {
     VktControlState &s = state_;
     s.mouseButtonDown = false;
+    // A target of an earlier context of this widget is of no use in the new one.
+    resolveTarget_.reset();
 
     glShadeModel(GL_FLAT);
     glClearColor(0, 0, 0, 1);

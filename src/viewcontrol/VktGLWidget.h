@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class QOpenGLFramebufferObject;
+
 namespace vkt {
 
 struct VktControlState;
@@ -55,6 +59,9 @@ public:
     bool frameFresh = false;
     /// Samples per pixel asked for (0 or 1: no multisampling).
     int samples = 0;
+    /// The plain target a multisampled frame is resolved into for reading back, kept
+    /// while the size stays (needs the context current).
+    QOpenGLFramebufferObject *resolveTarget(int w, int h);
 
 protected:
     void initializeGL() override;
@@ -77,6 +84,7 @@ private:
     VktControlState &state_;
     bool inPaint_ = false;
     int nesting_ = 0;
+    std::unique_ptr<QOpenGLFramebufferObject> resolveTarget_;
 };
 
 } // namespace vkt

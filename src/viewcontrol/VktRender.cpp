@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 namespace vkt {
@@ -226,8 +227,36 @@ void drawPointer(VktControlState &s)
     glPopMatrix();
 }
 
+// Turns tightly packed red-green-blue-alpha rows into blue-green-red rows padded to 4
+// bytes, in place: every byte is read before anything is written at or beyond it. The pad
+// bytes and the rest of the buffer end up zero, as in a buffer the rows were read into.
+void packBgrRowsInPlace(std::vector<std::uint8_t> &buffer, int w, int h)
+{
+    const std::size_t width = static_cast<std::size_t>(w);
+    const std::size_t stride = (width * 3 + 3) & ~std::size_t(3);
+    std::uint8_t *data = buffer.data();
+    for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+        const std::uint8_t *src = data + y * width * 4;
+        std::uint8_t *dst = data + y * stride;
+        for (std::size_t x = 0; x < width; ++x, src += 4, dst += 3) {
+            const std::uint8_t r = src[0];
+            const std::uint8_t g = src[1];
+            const std::uint8_t b = src[2];
+            dst[0] = b;
+            dst[1] = g;
+            dst[2] = r;
+        }
+        std::fill(dst, data + (y + 1) * stride, std::uint8_t(0));
+    }
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(stride * h), buffer.end(),
+              std::uint8_t(0));
+}
+
 // Copies the finished picture into the frame buffer: rows bottom first, blue-green-red,
-// padded to 4 bytes. A multisampled view is resolved into a plain target first.
+// padded to 4 bytes. A multisampled view is resolved into a plain target first. The
+// pixels are read in the target's own layout (red-green-blue-alpha bytes, which fill the
+// buffer exactly), which Mesa copies straight; asking for blue-green-red would have it
+// convert pixel by pixel, slower than the repacking here.
 void readBackFrame(VktControlState &s)
 {
     const int w = s.gl->pixelWidth();
@@ -240,20 +269,21 @@ void readBackFrame(VktControlState &s)
     if (w <= 0 || h <= 0)
         return;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    std::unique_ptr<QOpenGLFramebufferObject> resolved;
     QOpenGLContext *ctx = QOpenGLContext::currentContext();
-    if (ctx && s.gl->samples > 1) {
-        resolved = std::make_unique<QOpenGLFramebufferObject>(w, h);
+    QOpenGLFramebufferObject *resolved =
+        (ctx && s.gl->samples > 1) ? s.gl->resolveTarget(w, h) : nullptr;
+    if (resolved) {
         QOpenGLExtraFunctions *f = ctx->extraFunctions();
         f->glBindFramebuffer(GL_READ_FRAMEBUFFER, s.gl->frameBufferObject());
         f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved->handle());
         f->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         f->glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved->handle());
-        glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, s.frameBuffer.data());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frameBuffer.data());
         f->glBindFramebuffer(GL_FRAMEBUFFER, s.gl->frameBufferObject());
     } else {
-        glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, s.frameBuffer.data());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frameBuffer.data());
     }
+    packBgrRowsInPlace(s.frameBuffer, w, h);
     s.frameRendered = true;
 }
 

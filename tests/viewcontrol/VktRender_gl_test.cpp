@@ -169,6 +169,39 @@ TEST_F(GlView, invisible_style_hides_and_dots_leave_gaps)
     EXPECT_GE(countColor(kWhite), solid - 2);
 }
 
+// Moves side by side in stretches of one colour: a few stretches are drawn colour by
+// colour, a new colour every move goes with the colours in a vertex array. Either way
+// every move shows its own colour, also after one in the middle is recoloured.
+TEST_F(GlView, every_move_keeps_its_colour_in_few_or_many_stretches)
+{
+    const struct
+    {
+        const char *name;
+        int stretch;
+    } cases[] = {{"stretches of twenty moves", 20}, {"a new colour every move", 1}};
+    const std::uint32_t colors[3] = {kRed, kGreen, kBlue};
+    constexpr int kMoves = 120;
+    const auto at = [](int i) { return QPointF(-12 + (i % 12) * 2.0, -10 + (i / 12) * 2.0); };
+    for (const auto &c : cases) {
+        control->ClearAll();
+        for (int i = 0; i < kMoves; ++i) {
+            const QPointF p = at(i);
+            control->AddMove(0, i + 1, colors[(i / c.stretch) % 3], vktStyleSolid, p.x(), p.y(),
+                             0, p.x() + 1, p.y(), 0, 0);
+        }
+        control->SetColor(0, 61, 61, kWhite);
+        topView();
+        for (int i = 0; i < kMoves; ++i) {
+            const std::uint32_t want = i == 60 ? kWhite : colors[(i / c.stretch) % 3];
+            ASSERT_TRUE(colorNear(at(i).x() + 0.5, at(i).y(), 0, want, 1))
+                << c.name << ", move " << i;
+        }
+        control->SetColor(0, 61, 61, colors[(60 / c.stretch) % 3]);
+        control->Render();
+        EXPECT_EQ(countColor(kWhite), 0) << c.name;
+    }
+}
+
 TEST_F(GlView, texts_draw_in_the_font_set_their_style_names)
 {
     QFont font(QStringLiteral("Sans"));
@@ -329,6 +362,55 @@ TEST_F(GlView, save_as_bitmap_writes_the_last_frame)
     const std::size_t stride = (3 * kWidth + 3) / 4 * 4;
     ASSERT_EQ(file.size(), 54 + stride * kHeight);
     EXPECT_TRUE(std::equal(file.begin() + 54, file.end(), control->frameBuffer().begin()));
+}
+
+// Widths whose rows need padding, plain and multisampled, and a multisampled view that
+// changes size between frames: the copy keeps the byte order and zero pads.
+TEST_F(GlView, frame_rows_are_blue_green_red_and_padded_with_zeros)
+{
+    const struct
+    {
+        const char *name;
+        std::int16_t antiAliasing;
+        int width;
+    } cases[] = {
+        {"plain, odd width", 0, 61},
+        {"multisampled, odd width", 2, 61},
+        {"multisampled, resized", 2, 83},
+        {"plain again", 0, 82},
+    };
+    control->props().BackColor = 0x204080;   // red 0x80, green 0x40, blue 0x20
+    control->props().BackColor2 = 0x204080;
+    control->AddMove(0, 1, kRed, vktStyleSolid, -10, 0, 0, 10, 0, 0, 0);
+    for (const auto &c : cases) {
+        if (control->SceneAntiAliasing() != c.antiAliasing) {
+            const QOpenGLWidget *before = view();
+            control->setSceneAntiAliasing(c.antiAliasing);
+            for (int i = 0; i < 100 && view() == before; ++i)
+                wait(10);
+        }
+        window->setFixedSize(c.width, 40);
+        wait(100);
+        topView();
+        const int w = control->frameWidth();
+        const int h = control->frameHeight();
+        ASSERT_EQ(w, c.width) << c.name;
+        ASSERT_EQ(h, 40) << c.name;
+        const std::size_t stride = (3 * static_cast<std::size_t>(w) + 3) / 4 * 4;
+        const std::vector<std::uint8_t> &fb = control->frameBuffer();
+        ASSERT_GE(fb.size(), stride * h) << c.name;
+        for (int y = 0; y < h; ++y)
+            for (std::size_t pad = 3 * static_cast<std::size_t>(w); pad < stride; ++pad)
+                ASSERT_EQ(fb[y * stride + pad], 0) << c.name << ", row " << y;
+        EXPECT_TRUE(std::all_of(fb.begin() + static_cast<std::ptrdiff_t>(stride * h), fb.end(),
+                                [](std::uint8_t b) { return b == 0; }))
+            << c.name;
+        EXPECT_EQ(fb[0], 0x20) << c.name;
+        EXPECT_EQ(fb[1], 0x40) << c.name;
+        EXPECT_EQ(fb[2], 0x80) << c.name;
+        EXPECT_EQ(pixel(w - 1, h - 1), 0x204080u) << c.name;
+        EXPECT_TRUE(colorNear(0, 0, 0, kRed, 3, 140)) << c.name;
+    }
 }
 
 TEST_F(GlView, locked_view_draws_the_dynamic_layer_over_the_saved_frame)
