@@ -29,6 +29,8 @@ public:
     virtual void RDisp(const std::string &callerLabel) {}
     /// Enables the document commands exactly while documents are open.
     virtual void Init_UpdateUI(const std::string &callerLabel) {}
+    /// Lays the status bar out again after its line and column text changed.
+    virtual void pic_Bottom_ResizeFast() {}
 };
 
 /// The installed main window, or the do-nothing base.

@@ -1,6 +1,7 @@
 #include "f_DOC.h"
 
 #include "m_Files_Open.h"
+#include "m_RTF.h"
 #include "m_VKT.h"
 
 #include "core/ErrorTrap.h"
@@ -63,6 +64,7 @@ public:
     }
     void SetCaretPos(std::int32_t line, std::int32_t column) override { cmax.SetCaretPos(line, column); }
     void SetFindText(const std::string &text) override { cmax.SetFindText(text); }
+    void PrintContents() override { cmax.PrintContents(); }
     std::string Language() const override { return cmax.Language(); }
     std::string Text() const override { return cmax.Text(); }
     void SetLanguage(const std::string &language) override { cmax.SetLanguage(language); }
@@ -157,9 +159,11 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
     editor->setObjectName(QStringLiteral("Cmax"));
     view = controlFactory ? controlFactory() : vektra::VektraClient::create();
     viewWindow = view.createWindow(this);
-    geoInfo = new QTextEdit(this);
+    geoInfo = new platform::RichTextBox(this);
     geoInfo->setObjectName(QStringLiteral("rtf_GeoInfo"));
     geoInfo->setReadOnly(true);
+    connect(geoInfo, &platform::RichTextBox::MouseUp, this,
+            [this](int button, int shift, QPoint at) { rtf_GeoInfo_MouseUp(button, shift, at); });
     barV = new QFrame(this);
     barV->setObjectName(QStringLiteral("pic_Splitter_V"));
     barV->setCursor(Qt::SplitHCursor);
@@ -193,6 +197,8 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
     editor->installEventFilter(this);
     if (viewWindow)
         viewWindow->installEventFilter(this);
+    viewEvents = std::make_unique<ViewEvents>(*this);
+    view.advise(*viewEvents);
     syncContract();
 }
 
@@ -262,7 +268,9 @@ void f_DOC::Form_Load()
         m_Cmax::ApplyEditorSettings(*editor);
         line = __LINE__;
         editor->SetDisplayWhitespace(mf::ProgramOptions.ShowWhiteSpace);
-        editor->SetHighlightedLine(mf::ProgramOptions.HighLight ? -1 : 0);
+        // No line is highlighted before the caret is first handled; with highlighting off
+        // none ever is (a 0 here would keep the first line highlighted for good).
+        editor->SetHighlightedLine(-1);
         editor->SetLineNumbering(mf::ProgramOptions.LineNumbering);
     } catch (const std::exception &error) {
         trap::Report(error, "f_DOC.Form_Load", line);
@@ -356,7 +364,6 @@ bool f_DOC::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == barV || watched == barH) {
         QFrame *bar = static_cast<QFrame *>(watched);
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             bar->raise();
@@ -365,7 +372,8 @@ bool f_DOC::eventFilter(QObject *watched, QEvent *event)
             bar->setPalette(palette);
             return true;
         }
-        case QEvent::MouseMove:
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->buttons() == Qt::LeftButton) {
                 const QPoint p = mouse->position().toPoint();
                 if (bar == barV)
@@ -374,6 +382,7 @@ bool f_DOC::eventFilter(QObject *watched, QEvent *event)
                     bar->move(bar->x(), bar->y() + p.y());
             }
             return true;
+        }
         case QEvent::MouseButtonRelease: {
             QPalette palette = bar->palette();
             palette.setColor(QPalette::Window, systemOrRgb(m_UI::SplitterColor, palette));
@@ -544,14 +553,6 @@ void f_DOC::BackPlot_Auto(const std::string &)
     }
 }
 
-void f_DOC::Cmax_SelChange(CmaxCtl *control)
-{
-    if (!control)
-        return;
-    const platform::CmaxRange range = control->GetSel(false);
-    setLineColumnText(QStringLiteral("%1 : %2").arg(range.EndLineNo + 1).arg(range.EndColNo + 1));
-}
-
 // ---------------------------------------------------------------- activation and close
 
 void f_DOC::focusInEvent(QFocusEvent *event)
@@ -578,6 +579,7 @@ void f_DOC::Activated()
 {
     try {
         Cmax_SelChange(editor);
+        showPointerPos();
         mf::get().RDisp("Form_Activate");
         view.setMouseCapture(true);
         if (property("Tag").toInt() == 0)
@@ -593,15 +595,20 @@ void f_DOC::Activated()
 
 void f_DOC::AttachTo(QMdiSubWindow &sub)
 {
-    connect(&sub, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
-                const bool was = oldState & Qt::WindowActive;
-                const bool is = newState & Qt::WindowActive;
-                if (is && !was)
-                    Activated();
-                else if (was && !is)
-                    Deactivated();
-            });
+    // Queued: the activation lets the message loop run (caret line, X/Y/Z box), which
+    // must not happen inside the document area's own show or activation of the window,
+    // where deferred deletions would pull widgets from under it.
+    connect(
+        &sub, &QMdiSubWindow::windowStateChanged, this,
+        [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+            const bool was = oldState & Qt::WindowActive;
+            const bool is = newState & Qt::WindowActive;
+            if (is && !was)
+                Activated();
+            else if (was && !is)
+                Deactivated();
+        },
+        Qt::QueuedConnection);
 }
 
 void f_DOC::Deactivated()
@@ -614,7 +621,8 @@ void f_DOC::closeEvent(QCloseEvent *event)
 {
     if (closing) {
         // A close that waited for a read, or the second half of a close already decided.
-        if (Reading()) {
+        if (busy()) {
+            closePending = true;
             event->ignore();
             return;
         }
@@ -663,9 +671,10 @@ void f_DOC::closeEvent(QCloseEvent *event)
     }
     closing = true;
     endClose();
-    if (Reading()) {
-        // The read that runs below us still uses this window: the close ends when it ends.
-        closeWaitsForRead = true;
+    if (busy()) {
+        // A read or a message pump below us still uses this window: the close ends when
+        // that code has returned.
+        closePending = true;
         event->ignore();
         return;
     }
@@ -675,14 +684,31 @@ void f_DOC::closeEvent(QCloseEvent *event)
 void f_DOC::endClose()
 {
     mf::get().Init_UpdateUI("f_DOC QueryUnload 2");
+    m_RTF::RTF_LabelPrint(0, 0, 0, true, "f_DOC.QueryUnload");
     setLineColumnText(QString());
+}
+
+f_DOC::PumpGuard::PumpGuard(f_DOC &owner) : doc(owner)
+{
+    ++doc.pumpDepth;
+}
+
+f_DOC::PumpGuard::~PumpGuard()
+{
+    if (--doc.pumpDepth == 0)
+        doc.finishPendingClose();
 }
 
 void f_DOC::ReadEnded()
 {
-    if (!closeWaitsForRead)
+    finishPendingClose();
+}
+
+void f_DOC::finishPendingClose()
+{
+    if (!closePending || busy())
         return;
-    closeWaitsForRead = false;
+    closePending = false;
     QPointer<QWidget> target = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget())
                                    ? parentWidget()
                                    : static_cast<QWidget *>(this);
@@ -739,6 +765,11 @@ void f_DOC::TakeReadResult(interpret::ReadResult &&result)
     layerCount = result.LayerCount;
     OldLayerListeRows = std::move(result.OldLayerListe);
     hasOldLayers = result.HasOldLayers;
+    // The indices of the old list mean nothing in the new one.
+    interpreted = true;
+    lastSelected = 0;
+    lastAnimated = 0;
+    ++readGeneration;
 }
 
 void f_DOC::SetAxisTexts(const std::string &x, const std::string &y, const std::string &z)

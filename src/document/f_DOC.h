@@ -2,7 +2,9 @@
 
 #include "interpret/GrafikMachen.h"
 #include "mainwindow/ActiveDocument.h"
+#include "platform/RichTextBox.h"
 #include "vktcontract/VektraClient.h"
+#include "vktcontract/VektraEvents.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -14,7 +16,6 @@
 
 class QFrame;
 class QMdiSubWindow;
-class QTextEdit;
 
 namespace platform {
 class CmaxCtl;
@@ -50,8 +51,8 @@ public:
     interpret::LayerList LayerListe{1};
     interpret::LayerList OldLayerListeRows{1};
 
-    /// One flag for all documents: the geometry-info pane is hidden.
-    static inline bool GeoInfoHidden = false;
+    /// One flag for all documents: the geometry-info pane is hidden (the main window's).
+    static inline bool &GeoInfoHidden = mf::GeoInfoHidden;
 
     // mf::ActiveDocument: what the command dispatcher reaches.
     int FNum() const override { return fnum; }
@@ -82,7 +83,7 @@ public:
     vektra::VektraClient &View() { return view; }
     /// The view control's window (null when the control has none).
     QWidget *BPWindow() const { return viewWindow; }
-    QTextEdit &GeoInfo() const { return *geoInfo; }
+    platform::RichTextBox &GeoInfo() const { return *geoInfo; }
     QTimer &UpdateTimer() { return tmr_Update; }
 
     /// The set-up of a new window; the creator calls it once FNum, the document count and
@@ -93,9 +94,41 @@ public:
     void GrafikMachen(const std::string &FromWhere) override;
     void Backplot_Draw(bool Init) override;
     void FastFeedOnOff() override;
+    /// Sets the visible flag of row LayerNummer, first of the rows the next interpretation
+    /// takes its flags from, then of the current rows. No redraw.
+    void SetLayerListe(std::int16_t LayerNummer, std::int16_t Status);
+    /// The layer dialog of this document, modal over the main window.
+    void ShowLayerDialog() override;
     void NachZeichnen(std::int32_t slot);
-    /// The caret moved: for now the main window's line and column text.
+
+    // The link between editor and view (f_DOC_Link.cpp).
+    /// The caret moved: the caret line's element is highlighted in the view, and the main
+    /// window's status text shows line, column and size. A call while one runs is dropped.
     void Cmax_SelChange(platform::CmaxCtl *control);
+    /// Copies the pane's selection, or its whole text when nothing is selected.
+    void GeoInfo_Copy() override;
+    /// Hides or shows the geometry pane of every document from its next layout on; this
+    /// one is laid out at once.
+    void GeoInfo_Hide(bool DoHide) override;
+
+    // The animation (f_DOC_Animation.cpp).
+    /// Paints the backplot in the before colour and gives the elements their colours back
+    /// one after another; returns when it has ended or was stopped.
+    void Animation() override;
+
+    /// The last view-pointer position of this document.
+    struct PointerPosition
+    {
+        bool Valid = false;
+        double X = 0, Y = 0, Z = 0;
+    };
+    const PointerPosition &PointerPos() const { return pointerPos; }
+    /// Index in ED of the element carrying the selection's highlight copy, 0 for none.
+    std::int32_t LastSelected() const { return lastSelected; }
+    /// Index in ED of the element the animation highlighted last.
+    std::int32_t LastAnimated() const { return lastAnimated; }
+    /// True when an element of 1-based line ID exists.
+    bool IDExists(std::int32_t ID) const;
 
     /// Lays the panes out from the two ratios (window width / editor width, window height
     /// / view height) and sets Ready.
@@ -159,6 +192,63 @@ private:
     /// First slot from 1 on that holds an element, ED_Count + 1 when none does.
     std::int32_t firstElementSlot() const;
 
+    /// Keeps the window alive across the message pumps of the code that holds it: a close
+    /// that arrives meanwhile is decided at once but carried out when the outermost holder
+    /// returns.
+    class PumpGuard
+    {
+    public:
+        explicit PumpGuard(f_DOC &doc);
+        ~PumpGuard();
+        PumpGuard(const PumpGuard &) = delete;
+        PumpGuard &operator=(const PumpGuard &) = delete;
+
+    private:
+        f_DOC &doc;
+    };
+    bool busy() const { return Reading() || pumpDepth > 0; }
+    /// Closes the window for real once nothing holds it any more.
+    void finishPendingClose();
+
+    /// The four view events the window handles.
+    class ViewEvents final : public vektra::VektraEvents
+    {
+    public:
+        explicit ViewEvents(f_DOC &owner) : doc(owner) {}
+        void OnSelect(std::int32_t id) override { doc.BP_OnSelect(id); }
+        void MouseDown(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y) override
+        {
+            doc.BP_MouseDown(Button, Shift, x, y);
+        }
+        void MouseUp(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y) override
+        {
+            doc.BP_MouseUp(Button, Shift, x, y);
+        }
+        void KeyUp(std::int16_t &KeyCode, std::int16_t Shift) override { doc.BP_KeyUp(KeyCode, Shift); }
+
+    private:
+        f_DOC &doc;
+    };
+
+    // Link and animation helpers.
+    /// 0 when line ID carries no element or lies outside the map.
+    std::int32_t elementOfLine(std::int32_t ID) const;
+    bool validSlot(std::int32_t index) const;
+    void SelectSingle(std::int32_t ID, bool MoveCaret, const std::string &Caller);
+    void SetBackplotPointer(std::int32_t Index);
+    /// The copy of element `index` on layer 0 with id 0; a full circle gets none.
+    void addHighlightCopy(std::int32_t index, float width);
+    void GeoInfo_Show(std::int32_t Index);
+    void PointerSetzen(std::int32_t i);
+    void Animation_SelectSingle(std::int32_t ID, bool Synchron, const std::string &Caller);
+    void BP_OnSelect(std::int32_t id);
+    void BP_MouseDown(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y);
+    void BP_MouseUp(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y);
+    void BP_KeyUp(std::int16_t &KeyCode, std::int16_t Shift);
+    void rtf_GeoInfo_MouseUp(int button, int shift, QPoint at);
+    /// Activation shows the document's pointer position again.
+    void showPointerPos();
+
     platform::CmaxCtl *editor = nullptr;
     std::unique_ptr<mf::DocEditor> editorCommands;
     std::unique_ptr<mf::DocView> viewCommands;
@@ -166,7 +256,7 @@ private:
     std::int32_t layerCount = 0;
     vektra::VektraClient view;
     QWidget *viewWindow = nullptr;
-    QTextEdit *geoInfo = nullptr;
+    platform::RichTextBox *geoInfo = nullptr;
     QFrame *barV = nullptr;
     QFrame *barH = nullptr;
     QTimer tmr_Update;
@@ -179,11 +269,31 @@ private:
     std::int32_t timeHigh = 0;
     std::string fileFullName;
     bool closing = false;
-    bool closeWaitsForRead = false;
+    /// A decided close waits for a read or a pump holder to end.
+    bool closePending = false;
+    int pumpDepth = 0;
     bool backplotDrawn = false;
     bool hasOldLayers = false;
     interpret::NCSettings ncSettings;
     bool loadingText = false;
     bool arranging = false;
     bool splitting = false;
+
+    // Link state: CaretFromView only while the link moves the caret itself; LastSelected
+    // and LastAnimated index the current element list and are forgotten with it.
+    std::unique_ptr<ViewEvents> viewEvents;
+    bool interpreted = false;
+    bool CaretFromView = false;
+    bool InSelChange = false;
+    std::int32_t LastCaretLine = 0;
+    std::int32_t lastSelected = 0;
+    std::int32_t lastAnimated = 0;
+    struct
+    {
+        int X = 0, Y = 0;
+    } MouseDownPos;
+    PointerPosition pointerPos;
+    bool AnimationSynchron = false;
+    /// Counts the element lists taken; an animation ends when its list is replaced.
+    std::uint64_t readGeneration = 0;
 };

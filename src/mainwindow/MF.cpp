@@ -10,6 +10,7 @@
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
+#include "document/f_Layer.h"
 #include "document/m_Files_Open.h"
 #include "core/m_HTMLHelp.h"
 #include "core/m_Registry.h"
@@ -138,9 +139,14 @@ MF::MF()
 
 MF::~MF()
 {
+    // The document area outlives this part of the window while the children go: its
+    // activation signals must not reach a half-destroyed main window.
+    if (mdi)
+        disconnect(mdi, nullptr, this, nullptr);
     if (theWindow == this) {
         theWindow = nullptr;
         m_Files::OpenDialogPlus = nullptr;
+        f_Layer::menuImage = nullptr;
     }
     if (&mf::get() == this)
         mf::install(nullptr);
@@ -185,7 +191,7 @@ void MF::MDIForm_Load()
     loadStep(__LINE__, [this] { LoadPopupMenuForm(); });
     loadStep(__LINE__, [this] { BuildRTFColorTable(); });
     loadStep(__LINE__, [this] { pic_Bottom->setFixedHeight(lbl_LineCol->height()); });
-    loadStep(__LINE__, [this] { rtf_XYZ->clear(); });
+    loadStep(__LINE__, [this] { rtf_XYZ->SetTextRTF(""); });
     loadStep(__LINE__, [this] { Init_TabStrip(true); });
     loadStep(__LINE__, [this] { LoadGraphicsSettings(); });
     loadStep(__LINE__, [this] {

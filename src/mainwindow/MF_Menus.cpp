@@ -1,6 +1,8 @@
 // The main window's menus, its popup form and the menu icons.
 #include "MF.h"
 
+#include "document/f_Layer.h"
+
 #include "ActiveDocument.h"
 #include "c_ResFromDLL.h"
 #include "f_Hidden.h"
@@ -89,6 +91,7 @@ void MF::Init_Icons_All(bool all)
     keys.emplace_back("bulb_off");
     for (const std::string &key : keys)
         m_PNG_Resource::ResDLLToImgl(add, holder, key + "_24");
+    f_Layer::menuImage = [this](const std::string &key) { return imgl_Menu.picture(imgl_Menu.index(key)); };
 }
 
 void MF::Init_Menu()

@@ -5,6 +5,7 @@
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
+#include "platform/RichTextBox.h"
 
 #include "SealedEnvironment.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -44,14 +46,16 @@ void Documents::SetUp()
              {100, "documents can be open."}, {101, "Limit"}, {144, "DIN A"}, {147, "Heidenhain"},
              {148, "HPGL"}, {200, "All files"}, {207, "(*.*)|*.*|"}, {213, "Save as"},
              {255, "is open already."}, {256, "Reload?"}, {257, "Open"}, {753, "Unknown"},
-             {754, "No dialect:"}, {755, "Assign?"}, {1791, "Error saving file"}, {1792, "Lossy?"}})
+             {754, "No dialect:"}, {755, "Assign?"}, {1791, "Error saving file"}, {1792, "Lossy?"},
+             {605, "Pane hidden"}, {606, "Line"}, {607, "Lines"}, {608, "Column"}, {609, "Characters"}})
         m_App::LangStr[static_cast<std::size_t>(n)] = text;
     for (std::size_t i = 0; i < m_App::ColorTable.size(); ++i)
         m_App::ColorTable[i] = static_cast<std::uint32_t>(0x100000 + i);
     mf::ProgramOptions = {};
     m_VKT::MarkEndsBackplot = false;
     m_VKT::GraphicsSettings = {};
-    f_DOC::GeoInfoHidden = false;
+    mf::GeoInfoHidden = false;
+    mf::AnimationStop = false;
     m_Files::Docs = {};
     m_Files::DocCount = 0;
     m_Files::DocSerial = 0;
@@ -74,6 +78,15 @@ void Documents::SetUp()
     layout->addWidget(tabs);
     layout->addWidget(area);
     layout->addWidget(lineCol);
+    xyz = new platform::RichTextBox;
+    xyz->setObjectName(QStringLiteral("rtf_XYZ"));
+    layout->addWidget(xyz);
+    backplotMenu = new QMenu(centre);
+    backplotMenu->setObjectName(QStringLiteral("H_mnu_backplot"));
+    backplotMenu->addAction(QStringLiteral("Zoom"));
+    geoInfoMenu = new QMenu(centre);
+    geoInfoMenu->setObjectName(QStringLiteral("H_mnu_GeoInfoContext"));
+    geoInfoMenu->addAction(QStringLiteral("Copy"));
     mainWindow->setCentralWidget(centre);
     mainWindow->resize(1000, 700);
     mainWindow->show();

@@ -16,7 +16,12 @@
 
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QTabBar;
+
+namespace platform {
+class RichTextBox;
+}
 
 namespace doctest {
 
@@ -27,10 +32,13 @@ struct RecordingServices : mf::Services
     std::vector<std::string> kicks;
     void Mnu_Distribute(const std::string &key) override { commands.push_back(key); }
     void Timer_Kick(const std::string &command) override { kicks.push_back(command); }
+    int bottomLayouts = 0;
+    void pic_Bottom_ResizeFast() override { ++bottomLayouts; }
 };
 
 /// A main window as the document windows find it: named "MF", with its document area,
-/// its tab strip "tb" and its line and column label; every view control is a recording
+/// its tab strip "tb", its line and column label, its X/Y/Z box "rtf_XYZ" and the popup
+/// menus "H_mnu_backplot" and "H_mnu_GeoInfoContext"; every view control is a recording
 /// fake; message boxes are scripted; the settings file is a fresh copy of the shipped
 /// one; the document table starts empty.
 class Documents : public ::testing::Test
@@ -57,6 +65,9 @@ protected:
     QMdiArea *area = nullptr;
     QTabBar *tabs = nullptr;
     QLabel *lineCol = nullptr;
+    platform::RichTextBox *xyz = nullptr;
+    QMenu *backplotMenu = nullptr;
+    QMenu *geoInfoMenu = nullptr;
     std::unique_ptr<platform::msgbox::Script> boxes;
     RecordingServices services;
     std::vector<com::ComPtr<vektra::VektraFake>> fakes;

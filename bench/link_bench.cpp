@@ -1,0 +1,137 @@
+// Caret moves in a generated G-code program of 1,000,000 lines (the program of the open
+// benchmark) in a document window with the real view control: the time from the caret
+// move to the highlight copy of the line's move rendered, status text included. Each
+// move goes to another line that carries a move, so every one draws a highlight.
+
+#include "VektraCtrl.h"
+
+#include "document/f_DOC.h"
+#include "document/m_Files_Open.h"
+
+#include "core/ProgramOptions.h"
+#include "core/m_App.h"
+#include "platform/MessageBox.h"
+#include "platform/editor/CmaxCtl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string programPath;
+
+void prepare()
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / "quarn_link_bench").string();
+    std::filesystem::create_directories(folder);
+    m_App::AppEnv.IniFile = folder + "/QUARN.INI";
+    std::filesystem::copy_file(std::string(QUARN_SOURCE_DIR) + "/data/QUARN.INI", m_App::AppEnv.IniFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    m_App::InitColorTable();
+    programPath = folder + "/million.nc";
+    std::ofstream out(programPath, std::ios::binary | std::ios::trunc);
+    out << "G0 X0 Y0 Z5\r\nG1 Z-1 F500\r\n";
+    char line[96];
+    for (long i = 2; i < 1000000; ++i) {
+        const double x = (i % 2000) * 0.05, y = (i / 2000) * 0.1;
+        if (i % 50 == 0)
+            std::snprintf(line, sizeof line, "G2 X%.3f Y%.3f I0.5 J0\r\n", x, y);
+        else if (i % 500 == 0)
+            std::snprintf(line, sizeof line, "G0 X%.3f Y%.3f Z2\r\n", x, y);
+        else
+            std::snprintf(line, sizeof line, "G1 X%.3f Y%.3f\r\n", x, y);
+        out << line;
+    }
+}
+
+void caretMoveInMillionLines(benchmark::State &state)
+{
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("MF"));
+    auto *centre = new QWidget;
+    auto *layout = new QVBoxLayout(centre);
+    auto *tabs = new QTabBar;
+    tabs->setObjectName(QStringLiteral("tb"));
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("lbl_LineCol"));
+    layout->addWidget(tabs);
+    layout->addWidget(new QMdiArea);
+    layout->addWidget(label);
+    window.setCentralWidget(centre);
+    window.resize(1280, 900);
+    window.show();
+    QApplication::processEvents();
+
+    mf::ProgramOptions.HighLight = true;
+    m_Files::doOpen(programPath);
+    f_DOC *doc = m_Files::Docs[1].data();
+    if (!doc) {
+        state.SkipWithError("the program did not open");
+        return;
+    }
+    doc->View().Render();
+    std::vector<double> ms;
+    std::int32_t line = 1000;
+    std::int32_t missed = 0;
+    for (auto _ : state) {
+        for (int move = 0; move < 50; ++move) {
+            line = (line + 19937) % 999000 + 1;
+            const std::int32_t selected = doc->LastSelected();
+            const auto start = std::chrono::steady_clock::now();
+            doc->Editor().SetCaretPos(line, 0);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (doc->LastSelected() == selected || doc->LastSelected() == 0)
+                ++missed;
+        }
+    }
+    // The frame alone, for the share the view's drawing takes of a move.
+    std::vector<double> frame;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        doc->View().Render();
+        frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(frame.begin(), frame.end());
+    state.counters["render_only_median_ms"] = frame[frame.size() / 2];
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.empty() ? 0 : ms.back();
+    state.counters["elements"] = doc->View().GetCount(0);
+    state.counters["not_highlighted"] = missed;
+    doc->Discard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+BENCHMARK(caretMoveInMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::msgbox::Script boxes; // a box must never wait for a user here
+    prepare();
+    f_DOC::controlFactory = [] {
+        auto control = com::makeObject<vektra::VektraCtrl>();
+        return vektra::VektraClient(com::ComPtr<com::IDispatch>(control.get()));
+    };
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    f_DOC::controlFactory = nullptr;
+    return 0;
+}

@@ -1,0 +1,333 @@
+// The link between the editor and the view of a document window: the caret line's element
+// is highlighted in the view and shown in the geometry pane, a pick in the view moves the
+// caret to the picked line, and the pane's own commands (copy, hide, context menu).
+#include "f_DOC.h"
+
+#include "m_RTF.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ProgramOptions.h"
+#include "core/m_App.h"
+#include "core/m_CCR_Common.h"
+#include "core/m_Registry.h"
+#include "mainwindow/m_UI_Settings.h"
+#include "platform/editor/CmaxCtl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include <cmath>
+#include <cstdlib>
+
+using platform::CmaxCtl;
+
+namespace {
+
+QWidget *topLevel(const char *name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name))
+            return widget;
+    }
+    return nullptr;
+}
+
+/// A popup menu of the main window: on the main window itself or on its hidden popup form.
+QMenu *popupMenu(const char *name)
+{
+    for (const char *owner : {"MF", "f_Hidden"}) {
+        if (QWidget *form = topLevel(owner)) {
+            if (auto *menu = form->findChild<QMenu *>(QString::fromLatin1(name)))
+                return menu;
+        }
+    }
+    return nullptr;
+}
+
+/// Runs one step under the standard trap; a failing step is reported and the caller goes on.
+template <class Work>
+void trapped(const char *where, long line, Work &&work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        trap::Report(error, where, line);
+    }
+}
+
+/// Runs one step whose failure is skipped without a message.
+template <class Work>
+void quietly(Work &&work)
+{
+    try {
+        work();
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- caret moved
+
+void f_DOC::Cmax_SelChange(CmaxCtl *control)
+{
+    constexpr const char *where = "f_DOC.Cmax_SelChange";
+    if (InSelChange)
+        return;
+    InSelChange = true;
+    PumpGuard guard(*this);
+    CmaxCtl &cmax = control ? *control : *editor;
+    std::int32_t L = 0;
+    std::int32_t C = 0;
+    trapped(where, __LINE__, [&] {
+        const platform::CmaxRange range = cmax.GetSel(true);
+        L = range.StartLineNo;
+        C = range.StartColNo;
+    });
+    trapped(where, __LINE__, [&] {
+        if (mf::ProgramOptions.HighLight) {
+            cmax.SetHighlightedLine(L);
+            QCoreApplication::processEvents();
+        } else if (cmax.HighlightedLine() != -1) {
+            // Highlighting was switched off while a line was highlighted.
+            cmax.SetHighlightedLine(-1);
+        }
+    });
+    if (!CaretFromView && L != LastCaretLine)
+        trapped(where, __LINE__, [&] { SelectSingle(L + 1, false, "Cmax_SelChange"); });
+    LastCaretLine = L;
+    trapped(where, __LINE__, [&] {
+        const std::int32_t N = cmax.LineCount();
+        const std::int32_t M = cmax.TextLength();
+        const auto &T = m_App::LangStr;
+        const std::string status = T[606] + " " + std::to_string(L + 1) + " " + T[608] + " " +
+                                   std::to_string(C + 1) + "  (" + std::to_string(N) + " " +
+                                   (N == 1 ? T[606] : T[607]) + ", " + std::to_string(M) + " " +
+                                   T[609] + ")";
+        if (QWidget *mf = topLevel("MF")) {
+            if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
+                label->setText(QString::fromStdString(status));
+        }
+        mf::get().pic_Bottom_ResizeFast();
+    });
+    InSelChange = false;
+}
+
+// ---------------------------------------------------------------- one line highlighted
+
+bool f_DOC::validSlot(std::int32_t index) const
+{
+    return index >= 1 && index <= ED_Count && index < static_cast<std::int32_t>(ED.size());
+}
+
+std::int32_t f_DOC::elementOfLine(std::int32_t ID) const
+{
+    if (ID < 0 || ID >= static_cast<std::int32_t>(LineMap.size()))
+        return 0;
+    const std::int32_t E = LineMap[static_cast<std::size_t>(ID)];
+    return validSlot(E) ? E : 0;
+}
+
+// The line map holds, for every line, the last element the reader made on it, whatever
+// order the elements are in; a reader that does not sort by line (DXF) is found as well.
+bool f_DOC::IDExists(std::int32_t ID) const
+{
+    try {
+        const std::int32_t E = elementOfLine(ID);
+        return E != 0 && ED[static_cast<std::size_t>(E)].LineNo == ID;
+    } catch (const std::exception &error) {
+        trap::Report(error, "f_DOC.IDExists", __LINE__);
+    }
+    return false;
+}
+
+void f_DOC::addHighlightCopy(std::int32_t index, float width)
+{
+    using namespace vektra;
+    const interpret::ElementData &e = ED[static_cast<std::size_t>(index)];
+    bool bad = false;
+    const std::uint32_t colour = colourOf(e, bad);
+    switch (e.Kind) {
+    case interpret::KindArc:
+        view.AddArcEx(0, 0, colour, vktStyleSolid, width, e.CX, e.CY, e.CZ, vktPlaneXY, e.Radius,
+                      e.Angle1, e.Angle2, e.Clockwise, e.Height, 2000);
+        break;
+    case interpret::KindStraight:
+        view.AddMoveEx(0, 0, colour, e.Rapid ? vktStyleDot : vktStyleSolid, width, e.X1, e.Y1, e.Z1,
+                       e.X2, e.Y2, e.Z2, 1000);
+        break;
+    default:
+        break;
+    }
+}
+
+void f_DOC::SelectSingle(std::int32_t ID, bool MoveCaret, const std::string &)
+{
+    PumpGuard guard(*this);
+    bool never = false;
+    trapped("f_DOC.SelectSingle", __LINE__, [&] {
+        if (!interpreted) {
+            GeoInfo_Show(0);
+            never = true;
+        }
+    });
+    if (never)
+        return;
+    const std::uint64_t generation = readGeneration;
+    std::int32_t E = 0;
+    quietly([&] { E = elementOfLine(ID); });
+    if (E == lastSelected)
+        return;
+    if (E == 0) {
+        quietly([&] { GeoInfo_Show(0); });
+        quietly([&] { view.Remove(0, 0, 0); });
+        quietly([&] { view.setShowPointer(false); });
+        quietly([&] { view.RefreshLayer(0); });
+        pointerPos.Valid = false;
+        quietly([&] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "f_DOC.SelectSingle"); });
+        lastSelected = 0;
+        return;
+    }
+    quietly([&] { view.Remove(0, 0, 0); });
+    quietly([&] { addHighlightCopy(E, static_cast<float>(m_UI::LineWidths[1])); });
+    lastSelected = E;
+    quietly([&] { SetBackplotPointer(E); });
+    quietly([&] { view.Render(); });
+    if (MoveCaret) {
+        CaretFromView = true;
+        quietly([&] { editor->ExecuteCmd(platform::cmaxcmd::GotoLine, ID - 1); });
+        CaretFromView = false;
+    }
+    // The caret move lets the message loop run; a list read meanwhile has other indices.
+    if (generation == readGeneration)
+        quietly([&] { GeoInfo_Show(E); });
+}
+
+void f_DOC::SetBackplotPointer(std::int32_t Index)
+{
+    constexpr const char *where = "f_DOC.SetBackplotPointer";
+    trapped(where, __LINE__, [&] { view.setShowPointer(true); });
+    if (!validSlot(Index))
+        return;
+    const interpret::ElementData &e = ED[static_cast<std::size_t>(Index)];
+    trapped(where, __LINE__, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
+}
+
+// ---------------------------------------------------------------- geometry pane
+
+void f_DOC::GeoInfo_Show(std::int32_t Index)
+{
+    if (Index == 0 || !validSlot(Index))
+        return;
+    PumpGuard guard(*this);
+    trapped("f_DOC.GeoInfo_Show", __LINE__,
+            [&] { m_RTF::ShowGeoInfoRTF(ED[static_cast<std::size_t>(Index)], *geoInfo); });
+    trapped("f_DOC.GeoInfo_Show", __LINE__, [&] { PointerSetzen(Index); });
+}
+
+void f_DOC::PointerSetzen(std::int32_t i)
+{
+    constexpr const char *where = "f_DOC.PointerSetzen";
+    if (!validSlot(i))
+        return;
+    PumpGuard guard(*this);
+    const interpret::ElementData e = ED[static_cast<std::size_t>(i)];
+    trapped(where, __LINE__, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
+    trapped(where, __LINE__, [&] { m_RTF::RTF_LabelPrint(e.X2, e.Y2, e.Z2, false, where); });
+    pointerPos = {true, e.X2, e.Y2, e.Z2};
+}
+
+void f_DOC::showPointerPos()
+{
+    if (pointerPos.Valid)
+        m_RTF::RTF_LabelPrint(pointerPos.X, pointerPos.Y, pointerPos.Z, false, "f_DOC.Form_Activate");
+    else
+        m_RTF::RTF_LabelPrint(0, 0, 0, true, "f_DOC.Form_Activate");
+}
+
+void f_DOC::GeoInfo_Copy()
+{
+    constexpr const char *where = "f_DOC.GeoInfo_Copy";
+    trapped(where, __LINE__, [&] {
+        if (geoInfo->SelLength() > 0) {
+            QApplication::clipboard()->clear();
+            geoInfo->copy();
+            return;
+        }
+        // The whole text: selected, copied and deselected while the pane does not redraw.
+        geoInfo->setUpdatesEnabled(false);
+        geoInfo->SetSelStart(0);
+        geoInfo->SetSelLength(geoInfo->document()->characterCount() - 1);
+        QApplication::clipboard()->clear();
+        geoInfo->copy();
+        geoInfo->SetSelLength(0);
+        geoInfo->setUpdatesEnabled(true);
+    });
+    if (!geoInfo->updatesEnabled())
+        geoInfo->setUpdatesEnabled(true);
+}
+
+void f_DOC::GeoInfo_Hide(bool DoHide)
+{
+    m_Registry::INIPut("Window", "InfoHidden", DoHide ? "-1" : "0");
+    mf::GeoInfoHidden = DoHide;
+    Init_ArangeWindow(static_cast<float>(MySplitX), static_cast<float>(MySplitY));
+    if (DoHide)
+        m_CCR_Common::MsgBoxW(m_App::LangStr[605], m_CCR_Common::vbOKOnly);
+}
+
+void f_DOC::rtf_GeoInfo_MouseUp(int button, int, QPoint at)
+{
+    if (button != 2)
+        return;
+    if (QMenu *menu = popupMenu("H_mnu_GeoInfoContext"))
+        menu->popup(geoInfo->mapToGlobal(at));
+}
+
+// ---------------------------------------------------------------- view events
+
+void f_DOC::BP_OnSelect(std::int32_t id)
+{
+    if (id >= 1)
+        SelectSingle(id, true, "BP_OnSelect");
+}
+
+void f_DOC::BP_MouseDown(std::int16_t, std::int16_t, std::int32_t x, std::int32_t y)
+{
+    quietly([&] {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+            if (QMdiArea *area = sub->mdiArea(); area && area->activeSubWindow() != sub)
+                area->setActiveSubWindow(sub);
+        }
+        if (!isAncestorOf(QApplication::focusWidget()))
+            setFocus();
+    });
+    const double twips = m_App::DpiTwips;
+    MouseDownPos.X = static_cast<int>(std::lround(x * twips));
+    MouseDownPos.Y = static_cast<int>(std::lround(y * twips));
+}
+
+void f_DOC::BP_MouseUp(std::int16_t Button, std::int16_t, std::int32_t x, std::int32_t y)
+{
+    PumpGuard guard(*this);
+    QCoreApplication::processEvents();
+    const double twips = m_App::DpiTwips;
+    const long upX = std::lround(x * twips);
+    const long upY = std::lround(y * twips);
+    if (Button != 2 || std::labs(MouseDownPos.X - upX) >= 200 || std::labs(MouseDownPos.Y - upY) >= 200)
+        return;
+    if (QMenu *menu = popupMenu("H_mnu_backplot")) {
+        menu->popup(QCursor::pos());
+        QCoreApplication::processEvents();
+    }
+}
+
+void f_DOC::BP_KeyUp(std::int16_t &, std::int16_t)
+{
+    unsetCursor();
+}
