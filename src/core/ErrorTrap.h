@@ -23,4 +23,24 @@ void ReportIn(std::string_view description, std::string_view where, long line);
 void Report(const std::exception &error, std::string_view where, long line);
 void ReportIn(const std::exception &error, std::string_view where, long line);
 
+/// Runs one step of a procedure under the trap: a failure is reported with the
+/// procedure's name and the step's line, and the caller goes on with its next step.
+template <typename Body> void Step(std::string_view where, long line, Body &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        Report(error, where, line);
+    }
+}
+
+/// Runs one step whose failure is skipped without a message.
+template <typename Body> void Quietly(Body &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace trap

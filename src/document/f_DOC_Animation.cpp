@@ -40,16 +40,6 @@ std::int32_t highlightInterval(std::int32_t lines)
     return (r > 50 || (r == 50 && q % 2 == 1)) ? q + 1 : q;
 }
 
-/// Runs one step; a failing step is skipped without a message.
-template <class Work>
-void quietly(Work &&work)
-{
-    try {
-        work();
-    } catch (const std::exception &) {
-    }
-}
-
 } // namespace
 
 void f_DOC::Animation()
@@ -63,7 +53,7 @@ void f_DOC::Animation()
 
     bool Since = false;
     bool Return = false;
-    quietly([&] {
+    trap::Quietly([&] {
         const double speed = m_Strings::Val(m_Registry::INIGet("Animation", "Speed"));
         mf::AnimationDelay = static_cast<float>(std::abs(10.0 - speed) / 10.0);
         Since = switchOn("Since");
@@ -73,7 +63,7 @@ void f_DOC::Animation()
 
     std::int32_t S = 0;
     std::int32_t LC = 1;
-    quietly([&] {
+    trap::Quietly([&] {
         S = editor->GetSel(false).StartLineNo;
         LC = editor->LineCount();
     });
@@ -89,12 +79,12 @@ void f_DOC::Animation()
     }
     const std::int32_t Interval = highlightInterval(LC);
     std::uint32_t Before = 0xC0C0C0;
-    quietly([&] {
+    trap::Quietly([&] {
         Before = colourNumber(m_Strings::Val(m_Registry::INIGetDefault("Graphics", "AnimationBefore", "12632256")));
     });
 
-    quietly([&] { view.SetColor(0, 0, LC + 1, Before); });
-    quietly([&] { view.Refresh(); });
+    trap::Quietly([&] { view.SetColor(0, 0, LC + 1, Before); });
+    trap::Quietly([&] { view.Refresh(); });
 
     std::int32_t count = 0;
     for (std::int32_t k = k0; validSlot(k); ++k) {
@@ -105,17 +95,17 @@ void f_DOC::Animation()
             continue;
         const std::int32_t lineNo = e.LineNo;
         if (mf::AnimationDelay == 0) {
-            quietly([&] { NachZeichnen(k); });
+            trap::Quietly([&] { NachZeichnen(k); });
             if (++count == Interval) {
                 count = 0;
-                quietly([&] { Animation_SelectSingle(lineNo, AnimationSynchron, "Animation1"); });
+                trap::Quietly([&] { Animation_SelectSingle(lineNo, AnimationSynchron, "Animation1"); });
             }
         } else {
-            quietly([&] { NachZeichnen(k); });
-            quietly([&] { Animation_SelectSingle(lineNo, true, "Animation2"); });
+            trap::Quietly([&] { NachZeichnen(k); });
+            trap::Quietly([&] { Animation_SelectSingle(lineNo, true, "Animation2"); });
             if (ended())
                 break;
-            quietly([&] { m_VBExtensions::delay(mf::AnimationDelay / 2); });
+            trap::Quietly([&] { m_VBExtensions::delay(mf::AnimationDelay / 2); });
         }
         if (ended())
             break;
@@ -123,8 +113,8 @@ void f_DOC::Animation()
     if (!self)
         return;
 
-    quietly([&] { view.Refresh(); });
-    quietly([&] {
+    trap::Quietly([&] { view.Refresh(); });
+    trap::Quietly([&] {
         if (Return && S < editor->LineCount())
             editor->ExecuteCmd(platform::cmaxcmd::GotoLine, S);
     });
@@ -134,13 +124,7 @@ void f_DOC::Animation_SelectSingle(std::int32_t ID, bool Synchron, const std::st
 {
     constexpr const char *where = "f_DOC.Animation_SelectSingle";
     PumpGuard guard(*this);
-    const auto step = [where](long line, auto &&work) {
-        try {
-            work();
-        } catch (const std::exception &error) {
-            trap::Report(error, where, line);
-        }
-    };
+    const auto step = [where](long line, auto &&work) { trap::Step(where, line, work); };
     const std::uint64_t generation = readGeneration;
     const std::int32_t E = elementOfLine(ID);
     if (E == lastAnimated)

@@ -50,24 +50,9 @@ QMenu *popupMenu(const char *name)
 }
 
 /// Runs one step under the standard trap; a failing step is reported and the caller goes on.
-template <class Work>
-void trapped(const char *where, long line, Work &&work)
+template <typename Work> void trapped(const char *where, long line, Work &&work)
 {
-    try {
-        work();
-    } catch (const std::exception &error) {
-        trap::Report(error, where, line);
-    }
-}
-
-/// Runs one step whose failure is skipped without a message.
-template <class Work>
-void quietly(Work &&work)
-{
-    try {
-        work();
-    } catch (const std::exception &) {
-    }
+    trap::Step(where, line, std::forward<Work>(work));
 }
 
 } // namespace
@@ -180,32 +165,32 @@ void f_DOC::SelectSingle(std::int32_t ID, bool MoveCaret, const std::string &)
         return;
     const std::uint64_t generation = readGeneration;
     std::int32_t E = 0;
-    quietly([&] { E = elementOfLine(ID); });
+    trap::Quietly([&] { E = elementOfLine(ID); });
     if (E == lastSelected)
         return;
     if (E == 0) {
-        quietly([&] { GeoInfo_Show(0); });
-        quietly([&] { view.Remove(0, 0, 0); });
-        quietly([&] { view.setShowPointer(false); });
-        quietly([&] { view.RefreshLayer(0); });
+        trap::Quietly([&] { GeoInfo_Show(0); });
+        trap::Quietly([&] { view.Remove(0, 0, 0); });
+        trap::Quietly([&] { view.setShowPointer(false); });
+        trap::Quietly([&] { view.RefreshLayer(0); });
         pointerPos.Valid = false;
-        quietly([&] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "f_DOC.SelectSingle"); });
+        trap::Quietly([&] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "f_DOC.SelectSingle"); });
         lastSelected = 0;
         return;
     }
-    quietly([&] { view.Remove(0, 0, 0); });
-    quietly([&] { addHighlightCopy(E, static_cast<float>(m_UI::LineWidths[1])); });
+    trap::Quietly([&] { view.Remove(0, 0, 0); });
+    trap::Quietly([&] { addHighlightCopy(E, static_cast<float>(m_UI::LineWidths[1])); });
     lastSelected = E;
-    quietly([&] { SetBackplotPointer(E); });
-    quietly([&] { view.Render(); });
+    trap::Quietly([&] { SetBackplotPointer(E); });
+    trap::Quietly([&] { view.Render(); });
     if (MoveCaret) {
         CaretFromView = true;
-        quietly([&] { editor->ExecuteCmd(platform::cmaxcmd::GotoLine, ID - 1); });
+        trap::Quietly([&] { editor->ExecuteCmd(platform::cmaxcmd::GotoLine, ID - 1); });
         CaretFromView = false;
     }
     // The caret move lets the message loop run; a list read meanwhile has other indices.
     if (generation == readGeneration)
-        quietly([&] { GeoInfo_Show(E); });
+        trap::Quietly([&] { GeoInfo_Show(E); });
 }
 
 void f_DOC::SetBackplotPointer(std::int32_t Index)
@@ -299,7 +284,7 @@ void f_DOC::BP_OnSelect(std::int32_t id)
 
 void f_DOC::BP_MouseDown(std::int16_t, std::int16_t, std::int32_t x, std::int32_t y)
 {
-    quietly([&] {
+    trap::Quietly([&] {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
             if (QMdiArea *area = sub->mdiArea(); area && area->activeSubWindow() != sub)
                 area->setActiveSubWindow(sub);

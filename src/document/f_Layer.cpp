@@ -57,11 +57,7 @@ void setBackground(QWidget &widget, const QColor &colour)
 /// One step under the standard trap: a failure is reported and the caller goes on.
 template <typename Body> void step(std::string_view where, long line, Body &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, where, line);
-    }
+    trap::Step(where, line, std::forward<Body>(body));
 }
 
 // Design sizes in pixels; the dialog is fitted around its Cancel button.

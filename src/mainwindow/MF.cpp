@@ -46,11 +46,7 @@ MF *theWindow = nullptr;
 // One statement of the start-up sequence under its trap.
 template <typename Step> void loadStep(long line, Step &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, "MF.MDIForm_Load", line);
-    }
+    trap::Step("MF.MDIForm_Load", line, std::forward<Step>(body));
 }
 
 // The local files of a drop, in the order of its list.

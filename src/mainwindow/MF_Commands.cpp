@@ -45,11 +45,7 @@ constexpr std::size_t notAvailableText = 2990;
 // goes on with its next step.
 template <typename Step> void step(long line, Step &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, where, line);
-    }
+    trap::Step(where, line, std::forward<Step>(body));
 }
 
 [[noreturn]] void noObject()

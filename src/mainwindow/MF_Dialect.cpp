@@ -27,11 +27,7 @@ constexpr Dialect dialects[] = {{"dina", "a"},       {"dinb", "b"},    {"dinc", 
 
 template <typename Step> void comboStep(long line, Step &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, "MF.cbo_Style_Click", line);
-    }
+    trap::Step("MF.cbo_Style_Click", line, std::forward<Step>(body));
 }
 
 } // namespace

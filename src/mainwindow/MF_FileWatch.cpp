@@ -29,11 +29,7 @@ namespace {
 
 template <typename Step> void checkStep(long line, Step &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, "MF.DoFileCheck", line);
-    }
+    trap::Step("MF.DoFileCheck", line, std::forward<Step>(body));
 }
 
 // The file's last-write time in the halves the documents store (0 and 0 for a file that

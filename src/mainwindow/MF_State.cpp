@@ -26,11 +26,7 @@ namespace {
 
 template <typename Step> void trapped(const char *where, long line, Step &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, where, line);
-    }
+    trap::Step(where, line, std::forward<Step>(body));
 }
 
 // The dialect row: the combo entry and which exports the dialect's document can take.

@@ -112,11 +112,7 @@ const Entry graphEntries[] = {
 
 template <typename Step> void toolbarStep(long line, Step &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, "m_UI.Init_Toolbars", line);
-    }
+    trap::Step("m_UI.Init_Toolbars", line, std::forward<Step>(body));
 }
 
 // A settings value as a Boolean: a number is true when not 0; True and False as words.

@@ -55,11 +55,7 @@ const char *const languageFiles[] = {"DEU.TXC", "ENG.TXC", "FRA.TXC", "ESP.TXC",
 
 template <typename Step> void menuStep(const char *where, long line, Step &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, where, line);
-    }
+    trap::Step(where, line, std::forward<Step>(body));
 }
 
 QString qs(const std::string &text)

@@ -37,11 +37,7 @@ double graphicsNumber(const char *key, const char *def)
 // next step runs.
 template <typename Step> void step(long line, Step &&body)
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::Report(error, "m_UI.Init_UISettings", line);
-    }
+    trap::Step("m_UI.Init_UISettings", line, std::forward<Step>(body));
 }
 
 } // namespace

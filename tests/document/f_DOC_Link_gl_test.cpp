@@ -1,8 +1,6 @@
 // The selection link with the real view control: a click on a drawn move selects its
 // program line in the editor and highlights the move.
-#include "document_support.h"
-
-#include "VektraTestRegistry.h"
+#include "RealView.h"
 
 #include "document/m_Files_Open.h"
 
@@ -14,27 +12,6 @@
 #include <QTimer>
 
 using namespace doctest;
-
-namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-struct RealView : Documents
-{
-    void SetUp() override
-    {
-        Documents::SetUp();
-        ASSERT_TRUE(vektratest::registerControl());
-        f_DOC::controlFactory = nullptr;
-    }
-};
-
-} // namespace
 
 TEST_F(RealView, aClickOnAMoveSelectsItsLine)
 {

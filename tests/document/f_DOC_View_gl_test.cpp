@@ -1,8 +1,6 @@
 // A program opened from disk into a document window whose view is the real control: the
 // view is set up, holds one element per move and draws a frame.
-#include "document_support.h"
-
-#include "VektraTestRegistry.h"
+#include "RealView.h"
 
 #include "document/m_Files_Open.h"
 #include "document/m_VKT.h"
@@ -13,27 +11,6 @@
 #include <QTimer>
 
 using namespace doctest;
-
-namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-struct RealView : Documents
-{
-    void SetUp() override
-    {
-        Documents::SetUp();
-        ASSERT_TRUE(vektratest::registerControl());
-        f_DOC::controlFactory = nullptr;
-    }
-};
-
-} // namespace
 
 TEST_F(RealView, anOpenedProgramIsDrawnInTheView)
 {

@@ -17,6 +17,7 @@
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
+#include "resources_support.h"
 
 #include <gtest/gtest.h>
 
@@ -45,22 +46,12 @@ class OpenDialog : public testing::Test
 protected:
     void SetUp() override
     {
-        m_App::AppEnv = {};
-        m_App::AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
-        m_App::AppEnv.RegKey = "Software\\KERVO\\QUARN";
-        std::filesystem::copy_file(testenv::sourceDir() + "/data/QUARN.INI", m_App::AppEnv.IniFile,
-                                   std::filesystem::copy_options::overwrite_existing);
-        m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
-        m_App::LangStr.fill({});
-        for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
-            m_App::LangStr[n] = "T" + std::to_string(n);
+        restest::useShippedSettings();
         m_App::LangStr[4] = "Sample files";
-        m_UI::DataFolder = testenv::folders().data;
         samples = m_UI::DataFolder + "Samples/";
         std::filesystem::create_directories(samples);
         folder = testenv::folders().scratch + "/pick/";
         std::filesystem::create_directories(folder);
-        mf::ProgramOptions = {};
         m_Files::OpenDialog = nullptr;
         f_DOC::controlFactory = [this] {
             fakes.push_back(com::makeObject<vektra::VektraFake>());

@@ -17,6 +17,7 @@
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
+#include "resources_support.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +38,7 @@ class RealDocument : public testing::Test
 protected:
     void SetUp() override
     {
-        m_App::AppEnv = {};
-        m_App::AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
-        m_App::AppEnv.RegKey = "Software\\KERVO\\QUARN";
-        // The shipped settings: dialect sections, extensions, editor.
-        std::filesystem::copy_file(testenv::sourceDir() + "/data/QUARN.INI", m_App::AppEnv.IniFile,
-                                   std::filesystem::copy_options::overwrite_existing);
-        m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
-        m_App::LangStr.fill({});
-        for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
-            m_App::LangStr[n] = "T" + std::to_string(n);
-        m_UI::DataFolder = testenv::folders().data;
-        mf::ProgramOptions = {};
+        restest::useShippedSettings();
         f_DOC::controlFactory = [this] {
             fakes.push_back(com::makeObject<vektra::VektraFake>());
             return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));

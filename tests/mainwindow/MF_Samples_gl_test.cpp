@@ -16,6 +16,7 @@
 #include "platform/editor/CmaxCtl.h"
 
 #include "SealedEnvironment.h"
+#include "resources_support.h"
 #include "VektraTestRegistry.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,6 @@
 #include <filesystem>
 
 namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Sample
 {
@@ -52,17 +46,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(vektratest::registerControl());
-        m_App::AppEnv = {};
-        m_App::AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
-        m_App::AppEnv.RegKey = "Software\\KERVO\\QUARN";
-        std::filesystem::copy_file(testenv::sourceDir() + "/data/QUARN.INI", m_App::AppEnv.IniFile,
-                                   std::filesystem::copy_options::overwrite_existing);
-        m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
-        m_App::LangStr.fill({});
-        for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
-            m_App::LangStr[n] = "T" + std::to_string(n);
-        m_UI::DataFolder = testenv::folders().data;
-        mf::ProgramOptions = {};
+        restest::useShippedSettings();
         f_DOC::controlFactory = nullptr;
         for (const char *dialect : {"dina", "dinb", "dinc", "heidenhain", "iselncp", "hpgl", "dxf"})
             m_App::RegisterSprache(dialect);
@@ -99,7 +83,7 @@ TEST_P(Samples, opensFromTheCommandLineAndIsDrawn)
     EXPECT_EQ(doc->Editor().Language(), sample.dialect);
     ASSERT_TRUE(doc->View().isValid());
     for (int i = 0; i < 300 && doc->View().OpenGLInfo().empty(); ++i)
-        wait(10);
+        vektratest::wait(10);
     ASSERT_FALSE(doc->View().OpenGLInfo().empty()) << "no GL context";
 
     std::int32_t drawn = 0;

@@ -2,8 +2,14 @@
 
 #include "SealedEnvironment.h"
 
+#include "core/ProgramOptions.h"
+#include "core/m_App.h"
+#include "core/m_Registry.h"
+#include "core/m_UI.h"
+
 #include <QBuffer>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +64,21 @@ std::string scratchFile(const std::string &name, const std::string &content)
     const std::string path = testenv::folders().scratch + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
+}
+
+void useShippedSettings()
+{
+    m_App::AppEnv = {};
+    m_App::AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
+    m_App::AppEnv.RegKey = "Software\\KERVO\\QUARN";
+    std::filesystem::copy_file(testenv::sourceDir() + "/data/QUARN.INI", m_App::AppEnv.IniFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
+    m_App::LangStr.fill({});
+    for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
+        m_App::LangStr[n] = "T" + std::to_string(n);
+    m_UI::DataFolder = testenv::folders().data;
+    mf::ProgramOptions = {};
 }
 
 } // namespace restest

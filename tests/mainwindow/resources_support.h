@@ -32,4 +32,9 @@ QByteArray pngBytes(const QImage &image);
 /// A file in the scratch folder holding the text; returns its path.
 std::string scratchFile(const std::string &name, const std::string &content);
 
+/// The program's settings as shipped, for a main window under test: a fresh copy of
+/// data/QUARN.INI in the test's data folder (no new document at start), numbered
+/// placeholder UI texts "T1" ... "T3001", the data folder and default program options.
+void useShippedSettings();
+
 } // namespace restest

@@ -6,7 +6,9 @@
 
 #include "SealedEnvironment.h"
 
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +63,14 @@ inline ToolRun regsvr(const QStringList &args)
 inline bool registerControl()
 {
     return regsvr({"/s", QString::fromStdString(libraryPath())}).exitCode == 0;
+}
+
+/// Lets the event loop run for a while (the control makes its context on show).
+inline void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace vektratest
