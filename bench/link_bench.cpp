@@ -3,6 +3,8 @@
 // move to the highlight copy of the line's move rendered, status text included. Each
 // move goes to another line that carries a move, so every one draws a highlight.
 
+#include "MillionLineProgram.h"
+
 #include "VektraCtrl.h"
 
 #include "document/f_DOC.h"
@@ -43,19 +45,7 @@ void prepare()
                                std::filesystem::copy_options::overwrite_existing);
     m_App::InitColorTable();
     programPath = folder + "/million.nc";
-    std::ofstream out(programPath, std::ios::binary | std::ios::trunc);
-    out << "G0 X0 Y0 Z5\r\nG1 Z-1 F500\r\n";
-    char line[96];
-    for (long i = 2; i < 1000000; ++i) {
-        const double x = (i % 2000) * 0.05, y = (i / 2000) * 0.1;
-        if (i % 50 == 0)
-            std::snprintf(line, sizeof line, "G2 X%.3f Y%.3f I0.5 J0\r\n", x, y);
-        else if (i % 500 == 0)
-            std::snprintf(line, sizeof line, "G0 X%.3f Y%.3f Z2\r\n", x, y);
-        else
-            std::snprintf(line, sizeof line, "G1 X%.3f Y%.3f\r\n", x, y);
-        out << line;
-    }
+    writeMillionLineProgram(programPath);
 }
 
 void caretMoveInMillionLines(benchmark::State &state)

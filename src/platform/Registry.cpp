@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "Hex.h"
+
 #include "Folders.h"
 #include "IniFile.h"
 #include "SystemFacts.h"
@@ -34,16 +36,7 @@ void appendEscape(std::string &out, unsigned char c)
     out += hexDigits[c & 15];
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using platform::hexValue;
 
 std::string unescape(std::string_view s)
 {

@@ -1,5 +1,7 @@
 #include "RichTextBox.h"
 
+#include "Hex.h"
+
 #include "Cp1252.h"
 
 #include <QColor>
@@ -216,7 +218,7 @@ private:
         for (int i = 0; i < 2; ++i) {
             if (pos >= in.size())
                 return std::nullopt;
-            const int digit = hexDigit(static_cast<unsigned char>(in[pos]));
+            const int digit = platform::hexValue(in[pos]);
             if (digit < 0)
                 return std::nullopt;
             value = value * 16 + digit;
@@ -407,16 +409,6 @@ private:
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     }
     static bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-    static int hexDigit(unsigned char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     std::string_view in;
     std::size_t pos = 0;

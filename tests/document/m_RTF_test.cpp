@@ -2,6 +2,8 @@
 // element, the X/Y/Z box text and its printing into the main window's box.
 #include "document/m_RTF.h"
 
+#include "RichTextProbe.h"
+
 #include "core/m_App.h"
 #include "mainwindow/m_UI_Settings.h"
 #include "platform/RichTextBox.h"
@@ -45,15 +47,7 @@ std::vector<std::string> linesOf(const std::string &text)
     return lines;
 }
 
-std::optional<QColor> colourAt(const RichTextBox &box, int pos)
-{
-    QTextCursor cursor(box.document());
-    cursor.setPosition(pos + 1);
-    const QTextCharFormat format = cursor.charFormat();
-    if (!format.hasProperty(QTextFormat::ForegroundBrush))
-        return std::nullopt;
-    return format.foreground().color();
-}
+using testenv::colourAt;
 
 // UI texts of the geometry pane as an English language file gives them (cp1252 bytes).
 struct GeoInfoTexts : ::testing::Test

@@ -1,7 +1,9 @@
 // The rich-text box: what it shows of an RTF text, its colours, selection, mouse event
 // and scrolling, and the escaping of texts for it.
-#include "platform/Cp1252.h"
 #include "platform/RichTextBox.h"
+
+#include "RichTextProbe.h"
+#include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +24,7 @@ using platform::RtfEscape;
 
 namespace {
 
-// The foreground colour of character `pos` of the document, none for the default colour.
-std::optional<QColor> colourAt(const RichTextBox &box, int pos)
-{
-    QTextCursor cursor(box.document());
-    cursor.setPosition(pos + 1);
-    const QTextCharFormat format = cursor.charFormat();
-    if (!format.hasProperty(QTextFormat::ForegroundBrush))
-        return std::nullopt;
-    return format.foreground().color();
-}
+using testenv::colourAt;
 
 struct ReadCase
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Hex.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -32,16 +34,7 @@ struct Guid
 
 namespace detail {
 
-constexpr int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using platform::hexValue;
 
 // Reads `digits` hex digits at `pos`; false when any of them is not a hex digit.
 constexpr bool readHex(std::string_view text, std::size_t pos, int digits, std::uint32_t &out)
