@@ -234,6 +234,8 @@ private:
     /// 0 when line ID carries no element or lies outside the map.
     std::int32_t elementOfLine(std::int32_t ID) const;
     bool validSlot(std::int32_t index) const;
+    /// One pass of the caret handling, under the caller's re-entry guard.
+    void selChangeOnce(platform::CmaxCtl *control);
     void SelectSingle(std::int32_t ID, bool MoveCaret, const std::string &Caller);
     void SetBackplotPointer(std::int32_t Index);
     /// The copy of element `index` on layer 0 with id 0; a full circle gets none.
@@ -285,6 +287,8 @@ private:
     bool interpreted = false;
     bool CaretFromView = false;
     bool InSelChange = false;
+    /// A caret change arrived while one was being handled: handle the caret once more.
+    bool selChangeAgain = false;
     std::int32_t LastCaretLine = 0;
     std::int32_t lastSelected = 0;
     std::int32_t lastAnimated = 0;

@@ -61,11 +61,24 @@ template <typename Work> void trapped(const char *where, long line, Work &&work)
 
 void f_DOC::Cmax_SelChange(CmaxCtl *control)
 {
-    constexpr const char *where = "f_DOC.Cmax_SelChange";
-    if (InSelChange)
+    if (InSelChange) {
+        // Not handled inside the running change, but once more after it: a caret that
+        // moved on meanwhile (keys held down) must not stay shown on the line it left.
+        selChangeAgain = true;
         return;
+    }
     InSelChange = true;
     PumpGuard guard(*this);
+    do {
+        selChangeAgain = false;
+        selChangeOnce(control);
+    } while (selChangeAgain && !closing);
+    InSelChange = false;
+}
+
+void f_DOC::selChangeOnce(CmaxCtl *control)
+{
+    constexpr const char *where = "f_DOC.Cmax_SelChange";
     CmaxCtl &cmax = control ? *control : *editor;
     std::int32_t L = 0;
     std::int32_t C = 0;
@@ -100,7 +113,6 @@ void f_DOC::Cmax_SelChange(CmaxCtl *control)
         }
         mf::get().pic_Bottom_ResizeFast();
     });
-    InSelChange = false;
 }
 
 // ---------------------------------------------------------------- one line highlighted

@@ -206,6 +206,8 @@ void MF::Progress_Reset()
 void MF::pic_Bottom_ResizeFast()
 {
     const int inner = pic_Bottom->contentsRect().width();
+    // The label sizes itself to its caption, as wide as the text needs.
+    lbl_LineCol->resize(lbl_LineCol->sizeHint().width(), lbl_LineCol->height());
     const int labelWidth = lbl_LineCol->width();
     const int labelHeight = lbl_LineCol->height();
     lbl_LineCol->move(0, 0);

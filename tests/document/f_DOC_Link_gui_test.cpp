@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 using namespace doctest;
 using interpret::ElementData;
@@ -219,6 +220,18 @@ TEST_F(Link, firstLineWaitsUntilTheCaretLeftIt)
     caretTo(1);
     caretTo(0);
     EXPECT_EQ(d->LastSelected(), 1);
+}
+
+TEST_F(Link, aCaretMoveDuringTheHandlingIsHandledAfterIt)
+{
+    // The handler lets the message loop run once with caret-line highlighting on; a key
+    // that moves the caret on meanwhile is not lost.
+    mf::ProgramOptions.HighLight = true;
+    QTimer::singleShot(0, d, [this] { caretTo(3, 1); });
+    caretTo(1, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->Editor().HighlightedLine(), 3);
+    EXPECT_NE(lineCol->text().indexOf(QStringLiteral("Line 4 Column 2")), -1) << lineCol->text().toStdString();
 }
 
 TEST_F(Link, aPickInTheViewMovesTheCaretOnce)

@@ -266,9 +266,11 @@ TEST_F(Frame, theBarsAreLaidOutByTheirRules)
     MF &window = loaded();
     window.resize(1000, 700);
     QCoreApplication::processEvents();
+    window.lbl_LineCol->setText(QStringLiteral("Line 12 Column 4  (300 Lines, 4711 Characters)"));
     window.pic_Bottom_ResizeFast();
     const int inner = window.pic_Bottom->contentsRect().width();
     const int label = window.lbl_LineCol->width();
+    EXPECT_EQ(label, window.lbl_LineCol->sizeHint().width()) << "the label is as wide as its text";
     const int height = window.lbl_LineCol->height();
     EXPECT_EQ(window.lbl_LineCol->pos(), QPoint(0, 0));
     EXPECT_EQ(window.rtf_XYZ->geometry(), QRect(label, 0, inner - label, height));
