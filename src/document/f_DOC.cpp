@@ -267,6 +267,9 @@ void f_DOC::Form_Load()
         line = __LINE__;
         m_Cmax::ApplyEditorSettings(*editor);
         line = __LINE__;
+        if (editorImages)
+            editor->SetImageList(editorImages());
+        line = __LINE__;
         editor->SetDisplayWhitespace(mf::ProgramOptions.ShowWhiteSpace);
         // No line is highlighted before the caret is first handled; with highlighting off
         // none ever is (a 0 here would keep the first line highlighted for good).

@@ -6,6 +6,7 @@
 #include "vktcontract/VektraClient.h"
 #include "vktcontract/VektraEvents.h"
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QMdiSubWindow;
@@ -41,6 +43,9 @@ public:
 
     /// Makes the view control of each new window; tests put a recording fake here.
     static std::function<vektra::VektraClient()> controlFactory;
+    /// The main window's image list of the editor margin (the bookmark icon first); each
+    /// window's load gives it to its editor. Unset, bookmarks carry the editor's own mark.
+    static inline std::function<std::vector<QPixmap>()> editorImages;
 
     // Public state shared with the readers, the main window and the file operations.
     std::vector<interpret::ElementData> ED{1};

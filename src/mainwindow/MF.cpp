@@ -143,6 +143,7 @@ MF::~MF()
         theWindow = nullptr;
         m_Files::OpenDialogPlus = nullptr;
         f_Layer::menuImage = nullptr;
+        f_DOC::editorImages = nullptr;
     }
     if (&mf::get() == this)
         mf::install(nullptr);

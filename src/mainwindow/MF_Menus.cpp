@@ -1,6 +1,7 @@
 // The main window's menus, its popup form and the menu icons.
 #include "MF.h"
 
+#include "document/f_DOC.h"
 #include "document/f_Layer.h"
 
 #include "ActiveDocument.h"
@@ -16,8 +17,9 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QKeySequence>
+#include <QMenuBar>
+#include <QPixmap>
 
 void MF::buildMenus()
 {
@@ -81,6 +83,12 @@ void MF::Init_Icons_All(bool all)
     // The editor margin's bookmark icon.
     imgl_Cmax.clear();
     imgl_Cmax.add("editor_bookmarktoggle_24", holder.DLL_LoadPNG("editor_bookmarktoggle_24"));
+    f_DOC::editorImages = [this] {
+        std::vector<QPixmap> images;
+        for (std::size_t i = 1; i <= imgl_Cmax.count(); ++i)
+            images.push_back(QPixmap::fromImage(imgl_Cmax.picture(i)));
+        return images;
+    };
     imgl_Menu.clear();
     auto add = [this](const std::string &key, const QImage &picture) {
         imgl_Menu.add(key, picture);

@@ -86,6 +86,19 @@ TEST_F(RealDocument, theDialectComboSwitchesTheEditorLanguageAndReadsAgain)
     EXPECT_GT(fakes.back()->count("ClearAll"), drawsBefore) << "the text is read again";
 }
 
+TEST_F(RealDocument, theEditorMarginTakesTheMainWindowsBookmarkImage)
+{
+    f_DOC *doc = open("part.nc", "G1 X1\r\n");
+    ASSERT_NE(doc, nullptr);
+    const std::vector<QPixmap> &images = doc->Editor().ImageList();
+    ASSERT_EQ(images.size(), window->imgl_Cmax.count());
+    ASSERT_FALSE(images.empty());
+    EXPECT_FALSE(images.front().isNull()) << "the bundle holds the bookmark icon";
+    EXPECT_EQ(images.front().toImage().convertToFormat(QImage::Format_ARGB32),
+              window->imgl_Cmax.picture(window->imgl_Cmax.index("editor_bookmarktoggle_24"))
+                  .convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST_F(RealDocument, aReadOnlyFileOpensReadOnlyInItsEditor)
 {
     if (geteuid() == 0)

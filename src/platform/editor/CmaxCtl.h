@@ -204,6 +204,7 @@ public:
     /// The images of the left margin; the first one marks bookmarked lines (without one
     /// they carry a mark in the bookmark colours).
     void SetImageList(std::vector<QPixmap> images);
+    const std::vector<QPixmap> &ImageList() const { return images; }
 
     // Font and colours
     std::string FontName() const { return fontName; }
