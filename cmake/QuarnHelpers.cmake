@@ -62,11 +62,9 @@ function(quarn_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     quarn_warnings(${name})
-    set(env "QUARN_TEST_LABEL=${ARG_LABEL}" "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-            "QUARN_BUILD_DIR=${CMAKE_BINARY_DIR}")
-    if(ARG_LABEL STREQUAL "gl")
-        list(APPEND env "LIBGL_ALWAYS_SOFTWARE=1")
-    endif()
+    # One variable only: the discovered tests take a single ENVIRONMENT entry. The test
+    # main derives the rest from the label (software GL for gl tests, the sealed folders).
+    set(env "QUARN_TEST_LABEL=${ARG_LABEL}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

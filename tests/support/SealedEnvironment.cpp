@@ -68,6 +68,9 @@ void seal()
     const std::string label = envOr("QUARN_TEST_LABEL", "unit");
     if (label != "gl" && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The GL tests compare pixels of Mesa's software rasteriser, whatever the machine has.
+    if (label == "gl")
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
 }
 
 void unseal()
