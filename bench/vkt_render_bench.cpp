@@ -191,6 +191,26 @@ void BM_HighlightStep(benchmark::State &state)
 }
 BENCHMARK(BM_HighlightStep)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The layer edit of that step alone, without the frame: the copy at the end of a layer of
+// half a million moves removed and a new one added.
+void BM_HighlightEdit(benchmark::State &state)
+{
+    if (gBuiltFor != 0) {
+        gView.reset();
+        gView = std::make_unique<View>(makeView(0));
+        gView->control->Render();
+        gView->control->finishGL();
+        gBuiltFor = 0;
+    }
+    double x = 0;
+    for (auto _ : state) {
+        gView->control->Remove(0, 0, 0);
+        gView->control->AddMoveEx(0, 0, 0xFFFFFF, vktStyleSolid, 4.0f, x, 0, 0, x + 0.5, 0, 0, 1000);
+        x += 3.7;
+    }
+}
+BENCHMARK(BM_HighlightEdit)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_Render)
     ->Arg(0)
     ->Arg(2)

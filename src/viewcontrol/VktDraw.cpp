@@ -163,12 +163,16 @@ void VktLayerCache::forgetGL()
 
 void VktLayerCache::invalidateChunk(std::uint32_t chunk, bool colorsOnly)
 {
-    for (Bucket &b : buckets_) {
-        if (chunk < b.own.size())
-            b.own[chunk].valid = false;
-        if (!colorsOnly && chunk < b.outValid.size())
-            b.outValid[chunk] = 0;
-    }
+    for (Bucket &b : buckets_)
+        invalidateBucketChunk(b, chunk, colorsOnly);
+}
+
+void VktLayerCache::invalidateBucketChunk(Bucket &b, std::uint32_t chunk, bool colorsOnly)
+{
+    if (chunk < b.own.size())
+        b.own[chunk].valid = false;
+    if (!colorsOnly && chunk < b.outValid.size())
+        b.outValid[chunk] = 0;
 }
 
 void VktLayerCache::release()
@@ -265,15 +269,18 @@ void VktLayerCache::truncate(std::uint32_t keep)
         if (e < ordinalOf_.size())
             ordinalOf_[e] = npos;
     }
-    for (std::uint32_t k = keep / kChunk; k * kChunk < order_.size(); ++k)
-        invalidateChunk(k, false);
     order_.resize(keep);
     endTime_.resize(keep);
     xyz_.resize(vertexEnd * 3);
     rgba_.resize(vertexEnd);
+    // Only the runs that lose entries of a bucket change for it.
     for (Bucket &b : buckets_) {
         const auto at = static_cast<std::size_t>(
             std::lower_bound(b.ordinals.begin(), b.ordinals.end(), keep) - b.ordinals.begin());
+        if (at < b.ordinals.size()) {
+            for (std::uint32_t k = b.ordinals[at] / kChunk; k <= b.ordinals.back() / kChunk; ++k)
+                invalidateBucketChunk(b, k, false);
+        }
         b.ordinals.resize(at);
         b.indices.resize(at * (b.points ? 1 : 2));
     }
@@ -289,13 +296,11 @@ void VktLayerCache::append(const VktLayer &layer, std::uint32_t from)
         firstVertex_.resize(layer.elementSlots(), npos);
     if (ordinalOf_.size() < layer.elementSlots())
         ordinalOf_.resize(layer.elementSlots(), npos);
+    // The runs an append touches are invalidated per bucket as entries go in (see
+    // bucketElement); with stale buckets everything is regrouped anyway.
     const bool bucketsCurrent = builtStyle_ == layer.styleVersion();
-    if (!order_.empty())
-        invalidateChunk(static_cast<std::uint32_t>(order_.size() - 1) / kChunk, false);
     for (std::uint32_t e = from; e != npos; e = layer.element(e).next) {
         const auto ordinal = static_cast<std::uint32_t>(order_.size());
-        if (ordinal % kChunk == 0)
-            invalidateChunk(ordinal / kChunk, false);
         addElementVertices(layer, e);
         ordinalOf_[e] = ordinal;
         order_.push_back(e);
@@ -382,12 +387,14 @@ void VktLayerCache::bucketElement(const VktLayer &layer, std::uint32_t ordinal, 
         b.indices.push_back(firstVertex_[e]);
         b.indices.push_back(firstVertex_[e] + 1);
         b.ordinals.push_back(ordinal);
+        invalidateBucketChunk(b, ordinal / kChunk, false);
         break;
     }
     case ElementKind::Marker: {
         Bucket &b = bucketFor(true, el.style, el.width);
         b.indices.push_back(firstVertex_[e]);
         b.ordinals.push_back(ordinal);
+        invalidateBucketChunk(b, ordinal / kChunk, false);
         break;
     }
     case ElementKind::Arc: {
@@ -400,6 +407,7 @@ void VktLayerCache::bucketElement(const VktLayer &layer, std::uint32_t ordinal, 
             b.indices.push_back(firstVertex_[e] + j + 1);
             b.ordinals.push_back(ordinal);
         }
+        invalidateBucketChunk(b, ordinal / kChunk, false);
         break;
     }
     case ElementKind::Text:

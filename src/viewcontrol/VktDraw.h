@@ -72,8 +72,8 @@ WindowCase classify(double t0, double t1, double d);
 /// Colours are patched in place when the layer reports changes; styles regroup the index
 /// lists; appends at the end extend the arrays; anything else rebuilds them.
 /// Runs of kChunk list ordinals are compiled into GL display lists once, so a frame
-/// hands the driver no vertex data; a colour patch or an append recompiles only the
-/// lists of the run it touches. In its own colours a run is drawn as stretches of one
+/// hands the driver no vertex data; a colour patch, an append or a cut at the end
+/// recompiles only the lists of the runs (and buckets) it touches. In its own colours a run is drawn as stretches of one
 /// colour each (see OwnLists). The lists belong to the context current at `sync` and
 /// `draw`; `releaseGL` frees them in that context.
 class VktLayerCache
@@ -153,6 +153,7 @@ private:
     void callOwnChunk(Bucket &b, std::uint32_t chunk, PenCache &pens);
     void compileOwnChunk(Bucket &b, std::uint32_t chunk);
     void invalidateChunk(std::uint32_t chunk, bool colorsOnly);
+    void invalidateBucketChunk(Bucket &b, std::uint32_t chunk, bool colorsOnly);
     void deleteLists(Bucket &b);
     void drawPartial(const VktLayer &layer, std::uint32_t ordinal, const DrawPass &pass,
                      std::uint32_t overrideColor, bool useOverride) const;

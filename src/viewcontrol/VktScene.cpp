@@ -143,6 +143,18 @@ bool VktLayer::reserveOne()
     return elements_.size() < kMaxPayload;
 }
 
+void VktLayer::pushElement(const Element &e)
+{
+    // Both arrays grow together or not at all.
+    prev_.push_back(npos);
+    try {
+        elements_.push_back(e);
+    } catch (const std::bad_alloc &) {
+        prev_.shrink(elements_.size());
+        throw;
+    }
+}
+
 void VktLayer::addMove(std::int32_t id, std::uint32_t color, std::int32_t style, float width,
                        Vec3 a, Vec3 b, double speed)
 {
@@ -161,7 +173,7 @@ void VktLayer::addMove(std::int32_t id, std::uint32_t color, std::int32_t style,
         e.data = pack(ElementKind::Move, static_cast<std::uint32_t>(movePoints_.size()));
         movePoints_.push_back(a);
         movePoints_.push_back(b);
-        elements_.push_back(e);
+        pushElement(e);
     } catch (const std::bad_alloc &) {
         movePoints_.shrink(firstPoint);
         return;
@@ -215,7 +227,7 @@ void VktLayer::addArc(std::int32_t id, std::uint32_t color, std::int32_t style, 
         arcs_.push_back({static_cast<std::uint32_t>(firstPoint),
                          static_cast<std::uint32_t>(arcPoints_.size() - firstPoint)});
         try {
-            elements_.push_back(e);
+            pushElement(e);
         } catch (const std::bad_alloc &) {
             arcs_.pop_back();
             throw;
@@ -248,7 +260,7 @@ void VktLayer::addText(std::int32_t id, std::uint32_t color, std::int32_t style,
         e.data = pack(ElementKind::Text, static_cast<std::uint32_t>(texts_.size()));
         texts_.push_back({anchor, std::move(label)});
         try {
-            elements_.push_back(e);
+            pushElement(e);
         } catch (const std::bad_alloc &) {
             texts_.pop_back();
             throw;
@@ -271,7 +283,7 @@ void VktLayer::addToolChange(std::int16_t tool)
         e.color = 0;
         e.style = 0;
         e.data = pack(ElementKind::ToolChange, static_cast<std::uint16_t>(tool));
-        elements_.push_back(e);
+        pushElement(e);
     } catch (const std::bad_alloc &) {
         return;
     }
@@ -281,9 +293,15 @@ void VktLayer::addToolChange(std::int16_t tool)
         head_ = tail_ = index;
     } else {
         elements_[tail_].next = index;
+        prev_[index] = tail_;
         tail_ = index;
     }
     ++count_;
+    try {
+        unindexed_.push_back(index);
+    } catch (const std::bad_alloc &) {
+        unindexedLost_ = true;
+    }
 }
 
 void VktLayer::link(std::uint32_t e, std::int32_t id)
@@ -291,8 +309,12 @@ void VktLayer::link(std::uint32_t e, std::int32_t id)
     const std::uint32_t found = findById(id);
     if (found != npos) {
         // Elements of one id stay together: the new one goes right after the first.
-        elements_[e].next = elements_[found].next;
+        const std::uint32_t after = elements_[found].next;
+        elements_[e].next = after;
+        prev_[e] = found;
         elements_[found].next = e;
+        if (after != npos)
+            prev_[after] = e;
         if (found == tail_)
             tail_ = e;
         else
@@ -301,28 +323,38 @@ void VktLayer::link(std::uint32_t e, std::int32_t id)
         head_ = tail_ = e;
     } else {
         elements_[tail_].next = e;
+        prev_[e] = tail_;
         tail_ = e;
     }
     ++count_;
     duration_ += elements_[e].duration;
-    indexElement(e, id);
+    if (found != npos || indexElement(e, id))
+        return;
+    if (id >= 1 && id < kMaxIndexedId)
+        unindexedIndexable_ = true;
+    try {
+        unindexed_.push_back(e);
+    } catch (const std::bad_alloc &) {
+        unindexedLost_ = true;
+    }
 }
 
-void VktLayer::indexElement(std::uint32_t e, std::int32_t id)
+bool VktLayer::indexElement(std::uint32_t e, std::int32_t id)
 {
     if (id < 1 || id >= kMaxIndexedId)
-        return;
+        return false;
     const auto slot = static_cast<std::uint32_t>(id);
     if (slot >= index_.size()) {
         const std::size_t capacity = (slot / 10000u) * 10000u + 10000u;
         try {
             index_.resize(capacity, npos);
         } catch (const std::bad_alloc &) {
-            return;
+            return false;
         }
     }
     if (index_[slot] == npos)
         index_[slot] = e;
+    return true;
 }
 
 std::uint32_t VktLayer::findById(std::int32_t id) const
@@ -411,55 +443,124 @@ void VktLayer::setColorStyleRange(std::int32_t id1, std::int32_t id2, std::uint3
         ++styleVersion_;
 }
 
+bool VktLayer::collectRange(std::int32_t id1, std::int32_t id2,
+                            std::vector<std::uint32_t> &out) const
+{
+    try {
+        const std::int64_t from = std::max<std::int64_t>(id1, 1);
+        const std::int64_t to =
+            std::min<std::int64_t>(id2, static_cast<std::int64_t>(index_.size()) - 1);
+        for (std::int64_t id = from; id <= to; ++id) {
+            for (std::uint32_t e = index_[static_cast<std::size_t>(id)];
+                 e != npos && elements_[e].id == id; e = elements_[e].next)
+                out.push_back(e);
+        }
+        // Ids the index does not hold live only in the unindexed list.
+        if (reachesUnindexed(id1, id2)) {
+            for (const std::uint32_t e : unindexed_) {
+                const std::int32_t id = elements_[e].id;
+                if (id >= id1 && id <= id2)
+                    out.push_back(e);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t VktLayer::markByScan(std::int32_t id1, std::int32_t id2)
+{
+    std::uint32_t n = 0;
+    for (std::uint32_t e = head_; e != npos; e = elements_[e].next) {
+        Element &el = elements_[e];
+        if (el.id >= id1 && el.id <= id2) {
+            el.data = kDeadKind;
+            ++n;
+        }
+    }
+    return n;
+}
+
 void VktLayer::removeRange(std::int32_t id1, std::int32_t id2)
 {
-    std::uint32_t previous = npos;
-    std::uint32_t e = head_;
-    std::int32_t position = 0;
-    std::int32_t firstRemoved = -1;
-    bool keptAfterRemoved = false;
-    while (e != npos) {
-        Element &el = elements_[e];
-        const std::uint32_t next = el.next;
-        if (el.id >= id1 && el.id <= id2) {
-            if (el.id >= 0 && static_cast<std::size_t>(el.id) < index_.size())
-                index_[static_cast<std::size_t>(el.id)] = npos;
-            if (previous == npos)
-                head_ = next;
-            else
-                elements_[previous].next = next;
-            if (tail_ == e)
-                tail_ = previous;
-            duration_ -= el.duration;
-            el.data = kDeadKind;
-            el.next = npos;
-            --count_;
-            ++dead_;
-            if (firstRemoved < 0)
-                firstRemoved = position;
-        } else {
-            if (firstRemoved >= 0)
-                keptAfterRemoved = true;
-            previous = e;
+    // The index is searched when the ids it spans are fewer than the elements; a wide
+    // range over a short list walks the list instead.
+    const std::int64_t spanFrom = std::max<std::int64_t>(id1, 1);
+    const std::int64_t spanTo =
+        std::min<std::int64_t>(id2, static_cast<std::int64_t>(index_.size()) - 1);
+    const bool wide = spanTo - spanFrom + 1 > count_;
+    std::vector<std::uint32_t> removed;
+    const bool byScan = unindexedLost_ || wide || !collectRange(id1, id2, removed);
+    std::uint32_t taken = 0;
+    if (byScan) {
+        removed = {};
+        taken = markByScan(id1, id2);
+    } else {
+        // Marked only once all are found: a failed search leaves the layer untouched.
+        for (const std::uint32_t e : removed) {
+            Element &el = elements_[e];
+            if (el.alive()) {
+                el.data = kDeadKind;
+                ++taken;
+            }
         }
-        ++position;
-        e = next;
     }
-    if (firstRemoved < 0)
+    if (taken == 0)
         return;
+    if (!byScan && reachesUnindexed(id1, id2))
+        std::erase_if(unindexed_, [&](std::uint32_t e) { return !elements_[e].alive(); });
+    for (std::int64_t id = spanFrom; id <= spanTo && !byScan; ++id)
+        index_[static_cast<std::size_t>(id)] = npos;
+
+    // The matches are marked dead but still linked: they took only the end of the list
+    // when the last `taken` elements are all dead.
+    std::uint32_t suffix = 0;
+    for (std::uint32_t e = tail_; e != npos && suffix < taken && !elements_[e].alive();
+         e = prev_[e])
+        ++suffix;
+    const std::int32_t firstRemoved = count_ - static_cast<std::int32_t>(taken);
+
+    if (byScan) {
+        // Unlink every dead element in one walk, and forget their ids in the index.
+        std::uint32_t previous = npos;
+        for (std::uint32_t e = head_; e != npos;) {
+            const std::uint32_t next = elements_[e].next;
+            if (!elements_[e].alive()) {
+                const std::int32_t id = elements_[e].id;
+                if (id >= 0 && static_cast<std::size_t>(id) < index_.size())
+                    index_[static_cast<std::size_t>(id)] = npos;
+                unlinkOne(e, previous);
+            } else {
+                previous = e;
+            }
+            e = next;
+        }
+        std::erase_if(unindexed_, [&](std::uint32_t e) { return !elements_[e].alive(); });
+    } else {
+        // An element unlinked already has neither neighbour nor the head: never twice.
+        for (const std::uint32_t e : removed)
+            if (prev_[e] != npos || head_ == e)
+                unlinkOne(e, prev_[e]);
+    }
+
     // Taking only the end of the list leaves everything before it where it was, so drawn
     // copies of the layer can simply be cut; anything else reorders them.
-    if (keptAfterRemoved)
+    if (suffix < taken)
         ++structureVersion_;
     else
         keptPrefix_ = std::min(keptPrefix_, firstRemoved);
     if (count_ == 0) {
         // Nothing left: the arrays go, the index and the box stay as they were.
         elements_.clear();
+        prev_.clear();
         movePoints_.clear();
         arcPoints_.clear();
         arcs_.clear();
         texts_.clear();
+        unindexed_ = {};
+        unindexedLost_ = false;
+        unindexedIndexable_ = false;
         head_ = tail_ = npos;
         dead_ = 0;
         duration_ = 0;
@@ -469,9 +570,29 @@ void VktLayer::removeRange(std::int32_t id1, std::int32_t id2)
     }
 }
 
+void VktLayer::unlinkOne(std::uint32_t e, std::uint32_t previous)
+{
+    Element &el = elements_[e];
+    const std::uint32_t next = el.next;
+    if (previous == npos)
+        head_ = next;
+    else
+        elements_[previous].next = next;
+    if (next == npos)
+        tail_ = previous;
+    else
+        prev_[next] = previous;
+    duration_ -= el.duration;
+    el.next = npos;
+    prev_[e] = npos;
+    --count_;
+    ++dead_;
+}
+
 void VktLayer::compact()
 {
     ChunkedArray<Element> elements;
+    ChunkedArray<std::uint32_t> prev;
     ChunkedArray<Vec3> movePoints;
     std::vector<Vec3> arcPoints;
     std::vector<ArcRef> arcs;
@@ -502,6 +623,7 @@ void VktLayer::compact()
                 break;
             }
             el.next = static_cast<std::uint32_t>(elements.size() + 1);
+            prev.push_back(elements.empty() ? npos : static_cast<std::uint32_t>(elements.size() - 1));
             elements.push_back(el);
         }
     } catch (const std::bad_alloc &) {
@@ -517,6 +639,7 @@ void VktLayer::compact()
             index_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(i);
     }
     elements_ = std::move(elements);
+    prev_ = std::move(prev);
     movePoints_ = std::move(movePoints);
     arcPoints_ = std::move(arcPoints);
     arcs_ = std::move(arcs);
@@ -527,11 +650,42 @@ void VktLayer::compact()
     ++structureVersion_;
     colorChanges_.clear();
     allColorsChanged_ = true;
+    findUnindexed();
+}
+
+void VktLayer::findUnindexed()
+{
+    // An element is reached from the index when it is its id's first element or follows
+    // a reached element of the same id: the run the searches walk.
+    unindexed_.clear();
+    unindexedLost_ = false;
+    unindexedIndexable_ = false;
+    bool previousReached = false;
+    std::int32_t previousId = 0;
+    for (std::uint32_t e = head_; e != npos; e = elements_[e].next) {
+        const std::int32_t id = elements_[e].id;
+        const bool reached = (previousReached && id == previousId) || findById(id) == e;
+        if (!reached) {
+            if (id >= 1 && id < kMaxIndexedId)
+                unindexedIndexable_ = true;
+            try {
+                unindexed_.push_back(e);
+            } catch (const std::bad_alloc &) {
+                unindexedLost_ = true;
+            }
+        }
+        previousReached = reached;
+        previousId = id;
+    }
 }
 
 void VktLayer::clear()
 {
     elements_.clear();
+    prev_.clear();
+    unindexed_ = {};
+    unindexedLost_ = false;
+    unindexedIndexable_ = false;
     movePoints_.clear();
     arcPoints_ = {};
     arcs_ = {};

@@ -47,6 +47,11 @@ double tessellateArc(Vec3 centre, std::int32_t plane, double radius, double angl
 ///   an element goes right after the first element of that id (newest first after it).
 /// - The id index points at the first element of each id; ids below 1 and ids at or
 ///   above kMaxIndexedId are never indexed.
+/// - Every live element is reached either from the index (its id's first element and the
+///   run after it) or from the unindexed list, never both, so a removal visits only the
+///   elements it takes (plus the unindexed list when the range reaches unindexed ids).
+///   Should that list ever fail to grow, removal walks the whole list instead.
+/// - `prev` links mirror `next`: the list can be cut anywhere in constant time.
 /// - The box grows with every add and is only reset by `clear`: removal keeps it.
 /// - Durations are seconds; `duration()` is their sum over the elements present.
 class VktLayer
@@ -146,18 +151,31 @@ public:
 
 private:
     bool reserveOne();
+    void pushElement(const Element &e);
     void link(std::uint32_t e, std::int32_t id);
-    void indexElement(std::uint32_t e, std::int32_t id);
+    bool indexElement(std::uint32_t e, std::int32_t id);
+    bool collectRange(std::int32_t id1, std::int32_t id2, std::vector<std::uint32_t> &out) const;
+    std::uint32_t markByScan(std::int32_t id1, std::int32_t id2);
+    void unlinkOne(std::uint32_t e, std::uint32_t previous);
+    void findUnindexed();
+    bool reachesUnindexed(std::int32_t id1, std::int32_t id2) const
+    {
+        return id1 < 1 || id2 >= kMaxIndexedId || unindexedIndexable_;
+    }
     void noteColorChange(std::uint32_t e);
     template<class F> void forEachOfIds(std::int32_t id1, std::int32_t id2, F f);
     void compact();
 
     ChunkedArray<Element> elements_;
+    ChunkedArray<std::uint32_t> prev_;  ///< previous element in list order per slot
     ChunkedArray<Vec3> movePoints_;     ///< two per move or marker
     std::vector<Vec3> arcPoints_;       ///< the arcs' polylines, each one run
     std::vector<ArcRef> arcs_;
     std::vector<TextItem> texts_;
     std::vector<std::uint32_t> index_;  ///< id -> first element, npos for none
+    std::vector<std::uint32_t> unindexed_;  ///< live elements the index does not reach
+    bool unindexedLost_ = false;        ///< an element is missing from unindexed_
+    bool unindexedIndexable_ = false;   ///< unindexed_ may hold ids the index could hold
     std::uint32_t head_ = npos;
     std::uint32_t tail_ = npos;
     std::int32_t count_ = 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -393,3 +396,157 @@ TEST(SceneTotals, static_layers_only)
 }
 
 } // namespace
+
+// --- removal against a plain model of the list ---------------------------------------
+
+namespace {
+
+// The list as a plain vector, with the layer's rule of adding: an indexed id that is
+// already present goes right after its first element, anything else at the end.
+struct ModelLayer
+{
+    std::vector<std::int32_t> ids;
+
+    static bool indexed(std::int32_t id) { return id >= 1 && id < kMaxIndexedId; }
+
+    void add(std::int32_t id, bool toolChange)
+    {
+        if (!toolChange && indexed(id)) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                if (ids[i] == id) {
+                    ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(i) + 1, id);
+                    return;
+                }
+            }
+        }
+        ids.push_back(id);
+    }
+
+    // Returns the position of the first removed element and whether only the end went.
+    std::pair<std::int32_t, bool> remove(std::int32_t id1, std::int32_t id2)
+    {
+        std::int32_t first = -1;
+        bool keptAfter = false;
+        std::vector<std::int32_t> kept;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] >= id1 && ids[i] <= id2) {
+                if (first < 0)
+                    first = static_cast<std::int32_t>(i);
+            } else {
+                keptAfter = keptAfter || first >= 0;
+                kept.push_back(ids[i]);
+            }
+        }
+        ids = std::move(kept);
+        return {first, !keptAfter};
+    }
+};
+
+} // namespace
+
+// Random adds and range removals over ids the index holds, id 0 (the highlight copies and
+// tool changes), negative ids and ids past the index. Enough removals happen for the layer
+// to compact several times.
+TEST(LayerRemove, removal_matches_a_plain_list_model)
+{
+    const std::int32_t pool[] = {0, 0, 0, -3, -1, 1, 2, 3, 5, 8, 13, 21, 34, 40, 9999, 10000,
+                                 10001, kMaxIndexedId - 1, kMaxIndexedId, kMaxIndexedId + 5,
+                                 std::numeric_limits<std::int32_t>::max()};
+    const std::int32_t poolSize = static_cast<std::int32_t>(std::size(pool));
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    VktLayer layer;
+    ModelLayer model;
+    int compactions = 0;
+    int suffixRemovals = 0;
+    int middleRemovals = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const std::uint32_t op = next(10);
+        if (op < 7) {
+            const std::int32_t id = pool[next(static_cast<std::uint32_t>(poolSize))];
+            const bool toolChange = op == 6 && id == 0;
+            if (toolChange)
+                layer.addToolChange(3);
+            else
+                addMove(layer, id, 0, 1.0);
+            model.add(id, toolChange);
+            continue;
+        }
+        std::int32_t id1 = pool[next(static_cast<std::uint32_t>(poolSize))];
+        std::int32_t id2 = pool[next(static_cast<std::uint32_t>(poolSize))];
+        if (id1 > id2)
+            std::swap(id1, id2);
+        // Mostly one id at a time, so that the layer rarely empties and dead slots pile up.
+        const bool wide = next(40) == 0;
+        if (!wide)
+            id2 = id1;
+        if (wide && next(10) == 0)
+            id1 = std::numeric_limits<std::int32_t>::min();
+        const std::uint64_t structure = layer.structureVersion();
+        const std::uint32_t slots = layer.elementSlots();
+        layer.takeKeptPrefix();
+        const auto [first, onlyEnd] = model.remove(id1, id2);
+        layer.removeRange(id1, id2);
+        const bool compacted = layer.elementSlots() < slots && layer.count() > 0;
+        compactions += compacted ? 1 : 0;
+        if (first >= 0 && onlyEnd) {
+            ++suffixRemovals;
+            if (!compacted && layer.count() > 0) {
+                EXPECT_EQ(layer.structureVersion(), structure) << "step " << step;
+                EXPECT_EQ(layer.keptPrefix(), first) << "step " << step;
+            }
+        } else if (first >= 0) {
+            ++middleRemovals;
+            EXPECT_NE(layer.structureVersion(), structure) << "step " << step;
+        } else {
+            EXPECT_EQ(layer.structureVersion(), structure) << "step " << step;
+            EXPECT_EQ(layer.keptPrefix(), INT32_MAX) << "step " << step;
+        }
+        ASSERT_EQ(layer.idsInOrder(), model.ids) << "step " << step;
+        ASSERT_EQ(layer.count(), static_cast<std::int32_t>(model.ids.size()));
+        // Every move lasts one second, tool changes none.
+        double moves = 0;
+        for (std::uint32_t e = layer.head(); e != VktLayer::npos; e = layer.element(e).next)
+            moves += layer.element(e).kind() == ElementKind::Move ? 1 : 0;
+        ASSERT_NEAR(layer.duration(), moves, 1e-6);
+        for (const std::int32_t id : pool) {
+            const std::uint32_t found = layer.findById(id);
+            if (!ModelLayer::indexed(id) || std::find(model.ids.begin(), model.ids.end(), id)
+                                                == model.ids.end()) {
+                ASSERT_EQ(found, VktLayer::npos) << "id " << id << " step " << step;
+            } else {
+                ASSERT_NE(found, VktLayer::npos) << "id " << id << " step " << step;
+                ASSERT_EQ(layer.element(found).id, id);
+            }
+        }
+    }
+    EXPECT_GT(compactions, 2);
+    EXPECT_GT(suffixRemovals, 100);
+    EXPECT_GT(middleRemovals, 100);
+}
+
+// The highlight of a host: the id-0 copies at the end of a layer of indexed ids go and
+// come back without the list before them changing its structure.
+TEST(LayerRemove, id_zero_copies_at_the_end_leave_the_structure)
+{
+    VktLayer layer;
+    for (int id = 1; id <= 50000; ++id)
+        addMove(layer, id, double(id));
+    const std::uint64_t structure = layer.structureVersion();
+    for (int round = 0; round < 3000; ++round) {
+        layer.takeKeptPrefix();
+        layer.removeRange(0, 0);
+        EXPECT_EQ(layer.keptPrefix(), round == 0 ? INT32_MAX : 50000);
+        addMove(layer, 0, 1.0);
+        addMove(layer, 0, 2.0);
+    }
+    EXPECT_EQ(layer.structureVersion(), structure);
+    EXPECT_EQ(layer.count(), 50002);
+    EXPECT_EQ(layer.element(layer.tail()).id, 0);
+    layer.removeRange(0, 0);
+    EXPECT_EQ(layer.element(layer.findById(50000)).next, VktLayer::npos);
+    EXPECT_EQ(layer.tail(), layer.findById(50000));
+}

@@ -1,0 +1,155 @@
+// The display lists of a layer's draw cache under a real context: edits at the end of a
+// large layer recompile only the runs and buckets they touch, and the kept lists draw
+// the same pixels as a cache built afresh.
+#include "viewcontrol/VktDraw.h"
+#include "viewcontrol/VktScene.h"
+
+#include <gtest/gtest.h>
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace vkt;
+
+namespace {
+
+constexpr int kSize = 256;
+constexpr std::uint32_t kMoves = 2 * VktLayerCache::kChunk + 100;
+
+class GlLists : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        surface.create();
+        ASSERT_TRUE(context.create());
+        ASSERT_TRUE(context.makeCurrent(&surface));
+        fbo = std::make_unique<QOpenGLFramebufferObject>(
+            kSize, kSize, QOpenGLFramebufferObject::Depth);
+        ASSERT_TRUE(fbo->bind());
+        // A row of short moves per 512, the rows stacked; ids 1.. in order.
+        for (std::uint32_t i = 0; i < kMoves; ++i) {
+            const double x = (i % 512) * 0.5;
+            const double y = (i / 512) * 2.0;
+            const std::uint32_t color = (i / 1000) % 2 ? 0x0000FF : 0x00FF00;
+            layer.addMove(static_cast<std::int32_t>(i + 1), color, vktStyleSolid, 1.0f,
+                          {x, y, 0}, {x + 0.4, y, 0}, 0);
+        }
+    }
+
+    void TearDown() override
+    {
+        for (VktLayerCache *c : {&cache, &fresh})
+            c->releaseGL();
+        fbo.reset();
+        context.doneCurrent();
+    }
+
+    void addCopy(double x, double y, float width)
+    {
+        layer.addMove(0, 0xFFFFFF, vktStyleSolid, width, {x, y, 0}, {x + 20, y, 0}, 0);
+    }
+
+    std::vector<std::uint32_t> drawWith(VktLayerCache &c)
+    {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glShadeModel(GL_FLAT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, 257, -1, 135, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        c.sync(layer);
+        PenCache pens;
+        DrawPass pass;
+        pass.t1 = 1e9;
+        pass.pens = &pens;
+        c.draw(layer, pass);
+        glFinish();
+        std::vector<std::uint32_t> pixels(kSize * kSize);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // Validity of each run's own-colour lists of the bucket of a line width.
+    std::vector<bool> validRuns(float width) const
+    {
+        std::vector<bool> valid;
+        for (const auto &b : cache.buckets())
+            if (!b.points && b.width == width)
+                for (const auto &own : b.own)
+                    valid.push_back(own.valid);
+        return valid;
+    }
+
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    VktLayer layer;
+    VktLayerCache cache;
+    VktLayerCache fresh;
+};
+
+} // namespace
+
+TEST_F(GlLists, highlight_copy_of_its_own_width_leaves_the_layer_lists_alone)
+{
+    addCopy(10, 10, 4.0f);
+    drawWith(cache);
+    ASSERT_EQ(validRuns(1.0f), (std::vector<bool>{true, true, true}));
+
+    layer.removeRange(0, 0);
+    addCopy(100, 60, 4.0f);
+    cache.sync(layer);
+    EXPECT_EQ(validRuns(1.0f), (std::vector<bool>{true, true, true}));
+    // The copy's bucket has nothing in the first two runs: their empty lists stay.
+    EXPECT_EQ(validRuns(4.0f), (std::vector<bool>{true, true, false}));
+    const std::vector<std::uint32_t> kept = drawWith(cache);
+    EXPECT_EQ(kept, drawWith(fresh));
+
+    // The copy gone for good: the frame is the bare layer's.
+    layer.removeRange(0, 0);
+    const std::vector<std::uint32_t> bare = drawWith(cache);
+    EXPECT_EQ(validRuns(1.0f), (std::vector<bool>{true, true, true}));
+    fresh.release();
+    EXPECT_EQ(bare, drawWith(fresh));
+    EXPECT_NE(bare, kept);
+
+    // A second copy goes into the run the first one's lists were just made for.
+    addCopy(30, 30, 4.0f);
+    const std::vector<std::uint32_t> one = drawWith(cache);
+    addCopy(150, 90, 4.0f);
+    const std::vector<std::uint32_t> two = drawWith(cache);
+    EXPECT_NE(one, two);
+    fresh.release();
+    EXPECT_EQ(two, drawWith(fresh));
+}
+
+TEST_F(GlLists, copy_in_the_layer_width_recompiles_only_the_last_run)
+{
+    addCopy(10, 10, 1.0f);
+    drawWith(cache);
+    layer.removeRange(0, 0);
+    addCopy(50, 100, 1.0f);
+    cache.sync(layer);
+    EXPECT_EQ(validRuns(1.0f), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(drawWith(cache), drawWith(fresh));
+
+    // Cutting back into the second run invalidates it and the third, never the first (a
+    // cut small enough not to compact the layer).
+    layer.removeRange(0, 0);
+    layer.removeRange(static_cast<std::int32_t>(2 * VktLayerCache::kChunk - 50), 0x7FFFFFFF);
+    cache.sync(layer);
+    EXPECT_EQ(validRuns(1.0f), (std::vector<bool>{true, false, false}));
+    fresh.release();
+    EXPECT_EQ(drawWith(cache), drawWith(fresh));
+}
