@@ -3,7 +3,7 @@
 // finished (Render), and then key presses typed into that document, each handled and
 // painted. Targets: under 3 s for the open, under 30 ms per key (median).
 
-#include "MillionLineProgram.h"
+#include "DocumentBench.h"
 
 #include "VektraCtrl.h"
 
@@ -131,16 +131,5 @@ BENCHMARK(keyPressInMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    platform::msgbox::Script boxes; // a box must never wait for a user here
-    prepare();
-    f_DOC::controlFactory = [] {
-        auto control = com::makeObject<vektra::VektraCtrl>();
-        return vektra::VektraClient(com::ComPtr<com::IDispatch>(control.get()));
-    };
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    f_DOC::controlFactory = nullptr;
-    return 0;
+    return runDocumentBenchmarks(argc, argv, prepare);
 }

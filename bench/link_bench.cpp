@@ -3,7 +3,7 @@
 // move to the highlight copy of the line's move rendered, status text included. Each
 // move goes to another line that carries a move, so every one draws a highlight.
 
-#include "MillionLineProgram.h"
+#include "DocumentBench.h"
 
 #include "VektraCtrl.h"
 
@@ -112,16 +112,5 @@ BENCHMARK(caretMoveInMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    platform::msgbox::Script boxes; // a box must never wait for a user here
-    prepare();
-    f_DOC::controlFactory = [] {
-        auto control = com::makeObject<vektra::VektraCtrl>();
-        return vektra::VektraClient(com::ComPtr<com::IDispatch>(control.get()));
-    };
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    f_DOC::controlFactory = nullptr;
-    return 0;
+    return runDocumentBenchmarks(argc, argv, prepare);
 }

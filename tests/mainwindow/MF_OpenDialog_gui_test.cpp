@@ -2,12 +2,8 @@
 // document area's Ctrl keys going through the documents' own key handling.
 
 #include "mainwindow/MF.h"
-#include "mainwindow/f_Link.h"
 
-#include "core/ProgramOptions.h"
 #include "core/m_App.h"
-#include "core/m_App_Languages.h"
-#include "core/m_Registry.h"
 #include "core/m_UI.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
@@ -57,21 +53,12 @@ protected:
             fakes.push_back(com::makeObject<vektra::VektraFake>());
             return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
         };
-        for (const char *dialect : {"dina", "dinb", "dinc", "heidenhain", "iselncp", "hpgl", "dxf"})
-            m_App::RegisterSprache(dialect);
-        f_Link::load(nullptr);
-        window = MF::load();
+        window = restest::loadMainWindow();
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override
     {
-        for (auto &slot : m_Files::Docs) {
-            if (slot)
-                slot->Discard();
-        }
-        delete MF::instance();
-        f_Link::unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        restest::unloadMainWindow();
         f_DOC::controlFactory = nullptr;
         m_Files::OpenDialog = nullptr;
     }

@@ -3,13 +3,8 @@
 // view holds one drawing per visible move of the program.
 
 #include "mainwindow/MF.h"
-#include "mainwindow/f_Link.h"
 
-#include "core/ProgramOptions.h"
 #include "core/m_App.h"
-#include "core/m_App_Languages.h"
-#include "core/m_Registry.h"
-#include "core/m_UI.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "platform/MessageBox.h"
@@ -22,10 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <filesystem>
 
 namespace {
 
@@ -48,22 +39,13 @@ protected:
         ASSERT_TRUE(vektratest::registerControl());
         restest::useShippedSettings();
         f_DOC::controlFactory = nullptr;
-        for (const char *dialect : {"dina", "dinb", "dinc", "heidenhain", "iselncp", "hpgl", "dxf"})
-            m_App::RegisterSprache(dialect);
-        f_Link::load(nullptr);
-        window = MF::load();
+        window = restest::loadMainWindow();
         ASSERT_NE(window, nullptr);
         window->show();
     }
     void TearDown() override
     {
-        for (auto &slot : m_Files::Docs) {
-            if (slot)
-                slot->Discard();
-        }
-        delete MF::instance();
-        f_Link::unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        restest::unloadMainWindow();
     }
 
     MF *window = nullptr;

@@ -3,11 +3,17 @@
 #include "SealedEnvironment.h"
 
 #include "core/ProgramOptions.h"
+#include "core/m_App_Languages.h"
+#include "document/f_DOC.h"
+#include "document/m_Files_Open.h"
+#include "mainwindow/MF.h"
+#include "mainwindow/f_Link.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "core/m_UI.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +85,25 @@ void useShippedSettings()
         m_App::LangStr[n] = "T" + std::to_string(n);
     m_UI::DataFolder = testenv::folders().data;
     mf::ProgramOptions = {};
+}
+
+MF *loadMainWindow()
+{
+    for (const char *dialect : {"dina", "dinb", "dinc", "heidenhain", "iselncp", "hpgl", "dxf"})
+        m_App::RegisterSprache(dialect);
+    f_Link::load(nullptr);
+    return MF::load();
+}
+
+void unloadMainWindow()
+{
+    for (auto &slot : m_Files::Docs) {
+        if (slot)
+            slot->Discard();
+    }
+    delete MF::instance();
+    f_Link::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace restest

@@ -8,6 +8,8 @@
 
 /// What the image-resource tests share: where the built bundle, the test fixture bundle and
 /// the icon table are, and small helpers to make and read pictures.
+class MF;
+
 namespace restest {
 
 /// The bundle the build made (share/quarn/ZOTH_RES24.rcc of the build tree).
@@ -36,5 +38,11 @@ std::string scratchFile(const std::string &name, const std::string &content);
 /// data/QUARN.INI in the test's data folder (no new document at start), numbered
 /// placeholder UI texts "T1" ... "T3001", the data folder and default program options.
 void useShippedSettings();
+
+/// The main window as the program loads it, with the editor language of every dialect
+/// registered; null when it did not load.
+MF *loadMainWindow();
+/// Closes every document without asking, then the main window.
+void unloadMainWindow();
 
 } // namespace restest
