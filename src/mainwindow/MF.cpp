@@ -12,6 +12,7 @@
 #include "core/m_CCR_Common.h"
 #include "document/f_Layer.h"
 #include "document/m_Files_Open.h"
+#include "document/m_RTF.h"
 #include "core/m_HTMLHelp.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
@@ -188,7 +189,7 @@ void MF::MDIForm_Load()
     loadStep(__LINE__, [this] { LoadPopupMenuForm(); });
     loadStep(__LINE__, [this] { BuildRTFColorTable(); });
     loadStep(__LINE__, [this] { pic_Bottom->setFixedHeight(lbl_LineCol->height()); });
-    loadStep(__LINE__, [this] { rtf_XYZ->SetTextRTF(""); });
+    loadStep(__LINE__, [] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "MF.MDIForm_Load"); });
     loadStep(__LINE__, [this] { Init_TabStrip(true); });
     loadStep(__LINE__, [this] { LoadGraphicsSettings(); });
     loadStep(__LINE__, [this] {

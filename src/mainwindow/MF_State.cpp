@@ -9,6 +9,7 @@
 #include "core/ProgramOptions.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_VBExtensions.h"
+#include "document/m_RTF.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -193,7 +194,7 @@ void MF::Init_UpdateUI(const std::string &callerLabel)
     constexpr const char *where = "m_UI.Init_UpdateUI";
     const bool open = DocCount() > 0;
     if (!open) {
-        trapped(where, __LINE__, [&] { rtf_XYZ->SetTextRTF(""); });
+        trapped(where, __LINE__, [&] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "m_UI.Init_UpdateUI"); });
         trapped(where, __LINE__, [&] { lbl_LineCol->setText(QString()); });
     }
     for (const char *name :
