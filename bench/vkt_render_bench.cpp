@@ -130,16 +130,22 @@ BENCHMARK(BM_RenderEmpty)->Iterations(20)->Unit(benchmark::kMillisecond);
 std::unique_ptr<View> gView;
 int gBuiltFor = -1;
 
+/// The kept view of that anti-aliasing setting, made and drawn once when another is kept.
+void useView(int aa)
+{
+    if (gBuiltFor == aa)
+        return;
+    gView.reset();
+    gView = std::make_unique<View>(makeView(aa));
+    gView->control->Render(); // the first frame builds the draw arrays
+    gView->control->finishGL();
+    gBuiltFor = aa;
+}
+
 void BM_Render(benchmark::State &state)
 {
     const int aa = static_cast<int>(state.range(0));
-    if (gBuiltFor != aa) {
-        gView.reset();
-        gView = std::make_unique<View>(makeView(aa));
-        gView->control->Render();   // the first frame builds the draw arrays
-        gView->control->finishGL();
-        gBuiltFor = aa;
-    }
+    useView(aa);
     for (auto _ : state) {
         gView->control->Render();
         gView->control->finishGL();
@@ -150,13 +156,7 @@ void BM_Render(benchmark::State &state)
 // recompiles only the run of moves it touches.
 void BM_RecolourStep(benchmark::State &state)
 {
-    if (gBuiltFor != 0) {
-        gView.reset();
-        gView = std::make_unique<View>(makeView(0));
-        gView->control->Render();
-        gView->control->finishGL();
-        gBuiltFor = 0;
-    }
+    useView(0);
     std::int32_t id = 1;
     for (auto _ : state) {
         gView->control->SetColorStyle(0, id, id, 0x00FFFF, vktStyleSolid);
@@ -173,13 +173,7 @@ BENCHMARK(BM_RecolourStep)->Iterations(20)->Unit(benchmark::kMillisecond);
 // added, a frame. Only the end of the draw arrays changes.
 void BM_HighlightStep(benchmark::State &state)
 {
-    if (gBuiltFor != 0) {
-        gView.reset();
-        gView = std::make_unique<View>(makeView(0));
-        gView->control->Render();
-        gView->control->finishGL();
-        gBuiltFor = 0;
-    }
+    useView(0);
     double x = 0;
     for (auto _ : state) {
         gView->control->Remove(0, 0, 0);
@@ -195,13 +189,7 @@ BENCHMARK(BM_HighlightStep)->Iterations(20)->Unit(benchmark::kMillisecond);
 // half a million moves removed and a new one added.
 void BM_HighlightEdit(benchmark::State &state)
 {
-    if (gBuiltFor != 0) {
-        gView.reset();
-        gView = std::make_unique<View>(makeView(0));
-        gView->control->Render();
-        gView->control->finishGL();
-        gBuiltFor = 0;
-    }
+    useView(0);
     double x = 0;
     for (auto _ : state) {
         gView->control->Remove(0, 0, 0);

@@ -484,6 +484,15 @@ void VktLayerCache::drawEntries(const Bucket &b, std::size_t lo, std::size_t hi,
         glDisableClientState(GL_COLOR_ARRAY);
 }
 
+std::pair<std::size_t, std::size_t> VktLayerCache::chunkEntries(const Bucket &b, std::uint32_t chunk)
+{
+    const std::uint32_t from = chunk * kChunk;
+    const auto lo = std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from);
+    const auto hi = std::lower_bound(lo, b.ordinals.end(), from + kChunk);
+    return {static_cast<std::size_t>(lo - b.ordinals.begin()),
+            static_cast<std::size_t>(hi - b.ordinals.begin())};
+}
+
 void VktLayerCache::callOutChunk(Bucket &b, std::uint32_t chunk)
 {
     if (b.outLists.size() <= chunk) {
@@ -491,12 +500,7 @@ void VktLayerCache::callOutChunk(Bucket &b, std::uint32_t chunk)
         b.outValid.resize(chunk + 1, 0);
     }
     if (!b.outValid[chunk]) {
-        const std::uint32_t from = chunk * kChunk;
-        const auto lo = static_cast<std::size_t>(
-            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from) - b.ordinals.begin());
-        const auto hi = static_cast<std::size_t>(
-            std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from + kChunk)
-            - b.ordinals.begin());
+        const auto [lo, hi] = chunkEntries(b, chunk);
         if (b.outLists[chunk] == 0 && hi > lo)
             b.outLists[chunk] = glGenLists(1);
         if (b.outLists[chunk] != 0) {
@@ -514,12 +518,7 @@ void VktLayerCache::compileOwnChunk(Bucket &b, std::uint32_t chunk)
 {
     OwnLists &own = b.own[chunk];
     deleteOwnLists(own, true);
-    const std::uint32_t from = chunk * kChunk;
-    const auto lo = static_cast<std::size_t>(
-        std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from) - b.ordinals.begin());
-    const auto hi = static_cast<std::size_t>(
-        std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from + kChunk)
-        - b.ordinals.begin());
+    const auto [lo, hi] = chunkEntries(b, chunk);
     own.valid = true;
     if (hi <= lo)
         return;

@@ -3,6 +3,7 @@
 #include "VktScene.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vkt {
@@ -149,6 +150,8 @@ private:
                    const std::vector<std::uint32_t> *colors);
     void drawEntries(const Bucket &b, std::size_t lo, std::size_t hi, bool own,
                      const std::vector<std::uint32_t> *colors);
+    /// The bucket's entries [first, second) whose ordinals lie in one chunk.
+    static std::pair<std::size_t, std::size_t> chunkEntries(const Bucket &b, std::uint32_t chunk);
     void callOutChunk(Bucket &b, std::uint32_t chunk);
     void callOwnChunk(Bucket &b, std::uint32_t chunk, PenCache &pens);
     void compileOwnChunk(Bucket &b, std::uint32_t chunk);

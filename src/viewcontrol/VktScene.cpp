@@ -297,11 +297,7 @@ void VktLayer::addToolChange(std::int16_t tool)
         tail_ = index;
     }
     ++count_;
-    try {
-        unindexed_.push_back(index);
-    } catch (const std::bad_alloc &) {
-        unindexedLost_ = true;
-    }
+    noteUnindexed(index, 0);
 }
 
 void VktLayer::link(std::uint32_t e, std::int32_t id)
@@ -330,13 +326,7 @@ void VktLayer::link(std::uint32_t e, std::int32_t id)
     duration_ += elements_[e].duration;
     if (found != npos || indexElement(e, id))
         return;
-    if (id >= 1 && id < kMaxIndexedId)
-        unindexedIndexable_ = true;
-    try {
-        unindexed_.push_back(e);
-    } catch (const std::bad_alloc &) {
-        unindexedLost_ = true;
-    }
+    noteUnindexed(e, id);
 }
 
 bool VktLayer::indexElement(std::uint32_t e, std::int32_t id)
@@ -480,6 +470,18 @@ std::uint32_t VktLayer::markByScan(std::int32_t id1, std::int32_t id2)
         }
     }
     return n;
+}
+
+void VktLayer::noteUnindexed(std::uint32_t e, std::int32_t id)
+{
+    if (id >= 1 && id < kMaxIndexedId)
+        unindexedIndexable_ = true;
+    try {
+        unindexed_.push_back(e);
+    } catch (const std::bad_alloc &) {
+        // The removal then walks the whole list, which finds every element.
+        unindexedLost_ = true;
+    }
 }
 
 void VktLayer::removeRange(std::int32_t id1, std::int32_t id2)
@@ -666,13 +668,7 @@ void VktLayer::findUnindexed()
         const std::int32_t id = elements_[e].id;
         const bool reached = (previousReached && id == previousId) || findById(id) == e;
         if (!reached) {
-            if (id >= 1 && id < kMaxIndexedId)
-                unindexedIndexable_ = true;
-            try {
-                unindexed_.push_back(e);
-            } catch (const std::bad_alloc &) {
-                unindexedLost_ = true;
-            }
+            noteUnindexed(e, id);
         }
         previousReached = reached;
         previousId = id;

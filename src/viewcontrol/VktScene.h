@@ -158,6 +158,8 @@ private:
     std::uint32_t markByScan(std::int32_t id1, std::int32_t id2);
     void unlinkOne(std::uint32_t e, std::uint32_t previous);
     void findUnindexed();
+    /// Records an element the id index does not reach (id is its id).
+    void noteUnindexed(std::uint32_t e, std::int32_t id);
     bool reachesUnindexed(std::int32_t id1, std::int32_t id2) const
     {
         return id1 < 1 || id2 >= kMaxIndexedId || unindexedIndexable_;
