@@ -1,4 +1,5 @@
 #include "m_App.h"
+#include "m_Screen.h"
 
 #include "m_CCR_Common.h"
 #include "m_UI.h"
@@ -96,10 +97,8 @@ int Main(const StartupWindows &windows)
 
 void HeadLine(std::string_view caller)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF"))
-            widget->setWindowTitle(QString::fromStdString(LangStr[1000] + "  "));
-    }
+    if (QWidget *mf = m_Screen::MainForm())
+        mf->setWindowTitle(QString::fromStdString(LangStr[1000] + "  "));
 }
 
 } // namespace m_App

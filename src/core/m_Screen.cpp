@@ -27,26 +27,32 @@
 
 namespace m_Screen {
 
-namespace {
-
-QWidget *mainWindow()
+QWidget *FormNamed(std::string_view name)
 {
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF"))
+        if (widget->objectName() == wanted)
             return widget;
     }
     return nullptr;
 }
 
+QWidget *MainForm()
+{
+    return FormNamed("MF");
+}
+
+namespace {
+
 QMdiArea *documentArea()
 {
-    QWidget *mf = mainWindow();
+    QWidget *mf = MainForm();
     return mf ? mf->findChild<QMdiArea *>() : nullptr;
 }
 
 QTabBar *tabStrip()
 {
-    QWidget *mf = mainWindow();
+    QWidget *mf = MainForm();
     return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
 }
 
@@ -200,7 +206,7 @@ void WindowPosition_Load(QWidget &window)
 
 void WindowPosition_Load()
 {
-    if (QWidget *mf = mainWindow())
+    if (QWidget *mf = MainForm())
         WindowPosition_Load(*mf);
 }
 
@@ -225,7 +231,7 @@ void WindowPosition_Save(QWidget &window)
 
 void WindowPosition_Save()
 {
-    if (QWidget *mf = mainWindow())
+    if (QWidget *mf = MainForm())
         WindowPosition_Save(*mf);
 }
 

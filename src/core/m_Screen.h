@@ -30,6 +30,11 @@ struct TwipRect
     bool operator==(const TwipRect &) const = default;
 };
 
+/// The top-level window of that object name, null when none is open.
+QWidget *FormNamed(std::string_view name);
+/// The main window ("MF"), null while it is not loaded.
+QWidget *MainForm();
+
 /// Twips per screen pixel: 1440 / the primary screen's logical DPI, 15 without a screen.
 double TwipsPerPixel();
 

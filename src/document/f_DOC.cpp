@@ -98,33 +98,24 @@ private:
     vektra::VektraClient &bp;
 };
 
-QWidget *mainWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF"))
-            return widget;
-    }
-    return nullptr;
-}
-
 /// The state of the main window's menu item; an item the main window does not have
 /// leaves the decision to the dispatcher.
 bool menuEnabled(const char *item)
 {
-    QWidget *mf = mainWindow();
+    QWidget *mf = m_Screen::MainForm();
     QAction *action = mf ? mf->findChild<QAction *>(QString::fromLatin1(item)) : nullptr;
     return !action || action->isEnabled();
 }
 
 QTabBar *tabStrip()
 {
-    QWidget *mf = mainWindow();
+    QWidget *mf = m_Screen::MainForm();
     return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
 }
 
 void setLineColumnText(const QString &text)
 {
-    if (QWidget *mf = mainWindow()) {
+    if (QWidget *mf = m_Screen::MainForm()) {
         if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
             label->setText(text);
     }
@@ -189,7 +180,7 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
             [](CmaxCtl *, int, int, int, int, bool &) { mf::AnimationStop = true; });
     connect(editor, &CmaxCtl::ContextMenu, this, [this](CmaxCtl *, QPoint at) {
         editor->setFocus();
-        if (QWidget *mf = mainWindow()) {
+        if (QWidget *mf = m_Screen::MainForm()) {
             if (auto *menu = mf->findChild<QMenu *>(QStringLiteral("H_mnu_edit")))
                 menu->popup(at);
         }
@@ -298,7 +289,7 @@ void f_DOC::Init_ArangeWindow(float SplitX, float SplitY)
         const float SW = static_cast<float>(4 * twips);
         QWidget *top = window();
         if (isMinimized() || (top && top->isMinimized()) ||
-            (mainWindow() && mainWindow()->isMinimized())) {
+            (m_Screen::MainForm() && m_Screen::MainForm()->isMinimized())) {
             arranging = false;
             return;
         }

@@ -2,6 +2,8 @@
 
 #include "f_Layer.h"
 
+#include "core/m_Screen.h"
+
 #include <QApplication>
 #include <QPointer>
 
@@ -38,13 +40,7 @@ void f_DOC::SetLayerListe(std::int16_t LayerNummer, std::int16_t Status)
 
 void f_DOC::ShowLayerDialog()
 {
-    QWidget *owner = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF")) {
-            owner = widget;
-            break;
-        }
-    }
+    QWidget *owner = m_Screen::MainForm();
     if (!owner)
         owner = window();
     // The owner deletes a dialog it outlives only with itself; the pointer tells.

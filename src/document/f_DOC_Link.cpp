@@ -10,6 +10,7 @@
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_Registry.h"
+#include "core/m_Screen.h"
 #include "mainwindow/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 
@@ -28,20 +29,11 @@ using platform::CmaxCtl;
 
 namespace {
 
-QWidget *topLevel(const char *name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name))
-            return widget;
-    }
-    return nullptr;
-}
-
 /// A popup menu of the main window: on the main window itself or on its hidden popup form.
 QMenu *popupMenu(const char *name)
 {
     for (const char *owner : {"MF", "f_Hidden"}) {
-        if (QWidget *form = topLevel(owner)) {
+        if (QWidget *form = m_Screen::FormNamed(owner)) {
             if (auto *menu = form->findChild<QMenu *>(QString::fromLatin1(name)))
                 return menu;
         }
@@ -107,7 +99,7 @@ void f_DOC::selChangeOnce(CmaxCtl *control)
                                    std::to_string(C + 1) + "  (" + std::to_string(N) + " " +
                                    (N == 1 ? T[606] : T[607]) + ", " + std::to_string(M) + " " +
                                    T[609] + ")";
-        if (QWidget *mf = topLevel("MF")) {
+        if (QWidget *mf = m_Screen::FormNamed("MF")) {
             if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
                 label->setText(QString::fromStdString(status));
         }

@@ -7,6 +7,7 @@
 #include "core/m_CCR_Common.h"
 #include "core/m_Files.h"
 #include "core/m_Registry.h"
+#include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_UI.h"
 #include "platform/editor/CmaxCtl.h"
@@ -30,25 +31,6 @@ struct Dialect
 };
 constexpr Dialect dialects[] = {{"dina", 144},    {"dinb", 145},       {"dinc", 146}, {"iselncp", 198},
                                 {"heidenhain", 147}, {"hpgl", 148}, {"dxf", 149}};
-
-QWidget *mainWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF"))
-            return widget;
-    }
-    return nullptr;
-}
-
-f_DOC *activeDocument()
-{
-    QWidget *mf = mainWindow();
-    QMdiArea *area = mf ? mf->findChild<QMdiArea *>() : nullptr;
-    if (!area)
-        return nullptr;
-    QMdiSubWindow *sub = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
-    return sub ? qobject_cast<f_DOC *>(sub->widget()) : nullptr;
-}
 
 QStringList extensionsOf(const char *section)
 {
@@ -80,7 +62,7 @@ std::string showOpenDialog(const std::string &title, const std::string &folder, 
         return OpenDialog(title, folder, filter, index);
     if (OpenDialogPlus)
         return OpenDialogPlus(filter, index, title, folder, std::string(), m_App::LangStr[4]);
-    QFileDialog dialog(mainWindow(), QString::fromStdString(title), QString::fromStdString(folder));
+    QFileDialog dialog(m_Screen::MainForm(), QString::fromStdString(title), QString::fromStdString(folder));
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = dialogFilters(filter);
     dialog.setNameFilters(filters);
@@ -139,7 +121,7 @@ void doOpenDialog()
     const bool useSamples = !FileExists(start);
     if (useSamples)
         start = samples;
-    f_DOC *active = DocCount > 0 ? activeDocument() : nullptr;
+    f_DOC *active = DocCount > 0 ? m_Files::ActiveDocument() : nullptr;
     const std::string current = active ? active->Doc_FileFullName() : std::string();
     std::string folder = m_Strings::FolderOfPath(current.empty() ? start : current);
     if (useSamples)
@@ -158,7 +140,7 @@ void doOpenDialog()
 void OpenFolder()
 {
     try {
-        f_DOC *active = activeDocument();
+        f_DOC *active = m_Files::ActiveDocument();
         if (!active)
             return;
         const std::string path = active->Doc_FileFullName();
@@ -183,7 +165,7 @@ void OpenFolder()
 
 void CopyPathToClipboard()
 {
-    if (f_DOC *active = activeDocument()) {
+    if (f_DOC *active = m_Files::ActiveDocument()) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(QString::fromStdString(active->Doc_FileFullName()));
@@ -193,7 +175,7 @@ void CopyPathToClipboard()
 void mnuProperties_Click()
 {
     try {
-        f_DOC *active = activeDocument();
+        f_DOC *active = m_Files::ActiveDocument();
         if (!active)
             return;
         const std::string path = active->Doc_FileFullName();
@@ -201,7 +183,7 @@ void mnuProperties_Click()
             m_CCR_Common::MsgBoxW(m_App::LangStr[501], m_CCR_Common::vbInformation, m_App::LangStr[502]);
             return;
         }
-        m_App::ShowProps(path, mainWindow());
+        m_App::ShowProps(path, m_Screen::MainForm());
     } catch (const std::exception &error) {
         trap::Report(error, "MF.mnuProperties_Click", __LINE__);
     }

@@ -3,13 +3,26 @@
 #include "f_DOC.h"
 
 #include "core/m_Registry.h"
+#include "core/m_Screen.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QString>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace m_Files {
+
+f_DOC *ActiveDocument()
+{
+    QWidget *mf = m_Screen::MainForm();
+    QMdiArea *area = mf ? mf->findChild<QMdiArea *>() : nullptr;
+    if (!area)
+        return nullptr;
+    QMdiSubWindow *sub = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
+    return sub ? qobject_cast<f_DOC *>(sub->widget()) : nullptr;
+}
 
 namespace {
 

@@ -28,18 +28,9 @@ namespace m_Files {
 
 namespace {
 
-QWidget *mainWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF"))
-            return widget;
-    }
-    return nullptr;
-}
-
 QTabBar *tabStrip()
 {
-    QWidget *mf = mainWindow();
+    QWidget *mf = m_Screen::MainForm();
     return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
 }
 
@@ -117,7 +108,7 @@ f_DOC *makeDocument(int slot)
 {
     auto *doc = new f_DOC;
     Docs[static_cast<std::size_t>(slot)] = doc;
-    QWidget *mf = mainWindow();
+    QWidget *mf = m_Screen::MainForm();
     QMdiArea *area = mf ? mf->findChild<QMdiArea *>() : nullptr;
     if (area) {
         QMdiSubWindow *sub = area->addSubWindow(doc);

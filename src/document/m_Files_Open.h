@@ -29,6 +29,10 @@ inline std::int32_t DocCount = 0;
 inline std::int32_t DocSerial = 0;
 inline int OpenDepth = 0;
 
+/// The document window of the main window's active sub-window, else of its current one;
+/// null when there is none.
+f_DOC *ActiveDocument();
+
 /// The command lines and single opens asked for in this run, oldest first: the name of
 /// the call ("LoadByCommand" or "doOpen") and its paths, as the program's log shows them.
 struct RecordedOpen

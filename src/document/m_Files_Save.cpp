@@ -8,8 +8,8 @@
 #include "core/m_App.h"
 #include "core/m_App_Languages.h"
 #include "core/m_CCR_Common.h"
-#include "core/m_Files.h"
 #include "core/m_File_SpecialFolder.h"
+#include "core/m_Files.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
@@ -29,15 +29,6 @@
 namespace m_Files {
 
 namespace {
-
-QWidget *mainWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF"))
-            return widget;
-    }
-    return nullptr;
-}
 
 f_DOC *documentIn(int slot)
 {
@@ -84,14 +75,14 @@ std::string showSaveDialog(const std::string &title, const std::string &folder, 
         start = start.isEmpty() ? QString::fromStdString(fileName)
                                 : start + (start.endsWith(QLatin1Char('/')) ? "" : "/") +
                                       QString::fromStdString(fileName);
-    return QFileDialog::getSaveFileName(mainWindow(), QString::fromStdString(title), start,
+    return QFileDialog::getSaveFileName(m_Screen::MainForm(), QString::fromStdString(title), start,
                                         dialogFilter(filter))
         .toStdString();
 }
 
 void selectTab(const f_DOC &doc, const std::string &caption)
 {
-    QWidget *mf = mainWindow();
+    QWidget *mf = m_Screen::MainForm();
     QTabBar *tabs = mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
     if (!tabs)
         return;
@@ -244,7 +235,7 @@ bool doSaveAs(int slot)
 void doSaveAll()
 {
     std::vector<QPointer<f_DOC>> open;
-    if (QWidget *mf = mainWindow()) {
+    if (QWidget *mf = m_Screen::MainForm()) {
         if (auto *area = mf->findChild<QMdiArea *>()) {
             for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder)) {
                 if (auto *doc = qobject_cast<f_DOC *>(sub->widget()))

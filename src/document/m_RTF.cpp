@@ -3,6 +3,7 @@
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"
 #include "core/m_Math.h"
+#include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_VBExtensions.h"
 #include "mainwindow/m_UI_Settings.h"
@@ -80,15 +81,6 @@ std::string toolLine(const interpret::ElementData &e)
 {
     const RTFColorCodesType &c = RTFColorCodes;
     return coded(c.BlackCode, ui(675) + " = " + platform::RtfEscape(e.ToolName.str())) + c.ParCode;
-}
-
-QWidget *mainWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF"))
-            return widget;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -175,7 +167,7 @@ std::string LabelRTF(double x, double y, double z)
 void RTF_LabelPrint(double x, double y, double z, bool Clear, const std::string &Caller)
 {
     constexpr const char *where = "m_RTF.RTF_LabelPrint";
-    QWidget *frame = mainWindow();
+    QWidget *frame = m_Screen::MainForm();
     if (!frame)
         return;
     auto *box = frame->findChild<platform::RichTextBox *>(QStringLiteral("rtf_XYZ"));

@@ -1,6 +1,7 @@
 #include "m_VKT.h"
 
 #include "f_DOC.h"
+#include "m_Files_Open.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_Registry.h"
@@ -55,21 +56,6 @@ std::vector<f_DOC *> documentWindows()
             windows.push_back(doc);
     }
     return windows;
-}
-
-f_DOC *activeDocument()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() != QLatin1String("MF"))
-            continue;
-        if (auto *area = widget->findChild<QMdiArea *>()) {
-            if (QMdiSubWindow *sub = area->activeSubWindow())
-                return qobject_cast<f_DOC *>(sub->widget());
-            if (QMdiSubWindow *sub = area->currentSubWindow())
-                return qobject_cast<f_DOC *>(sub->widget());
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -230,7 +216,7 @@ void ToggleMarkEndsBackplot()
     MarkEndsBackplot = !was;
     m_Registry::INIPut("GUI", "MarkEndsBackplot", MarkEndsBackplot ? "-1" : "0");
     mf::get().RDisp("ToggleMarkEndsBackplot");
-    if (f_DOC *doc = activeDocument())
+    if (f_DOC *doc = m_Files::ActiveDocument())
         doc->Backplot_Draw(true);
 }
 
