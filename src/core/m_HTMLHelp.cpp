@@ -1,6 +1,7 @@
 #include "m_HTMLHelp.h"
 
 #include "m_App.h"
+#include "m_Screen.h"
 #include "m_UI.h"
 
 #include "platform/Folders.h"
@@ -18,15 +19,6 @@ namespace {
 
 QPointer<QTextBrowser> window;
 
-QWidget *owner()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("MF"))
-            return widget;
-    }
-    return nullptr;
-}
-
 QString text(int number)
 {
     return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
@@ -34,7 +26,7 @@ QString text(int number)
 
 QTextBrowser *makeWindow()
 {
-    auto *browser = new QTextBrowser(owner());
+    auto *browser = new QTextBrowser(m_Screen::MainForm());
     browser->setObjectName(QStringLiteral("HTMLHelp"));
     browser->setWindowFlag(Qt::Window);
     browser->setAttribute(Qt::WA_DeleteOnClose);
