@@ -8,6 +8,9 @@
 
 #include "platform/Folders.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <cmath>
 
 namespace m_UI {
@@ -59,6 +62,33 @@ void UI_Language_Get()
         AppEnv.LanguageIndex = 1;
         // The English pages lie in the data folder whichever way the language was chosen.
         AppEnv.NewsFolder = DataFolder + "HTM/EN/";
+    }
+}
+
+QColor ToQColor(std::uint32_t color)
+{
+    if ((color & 0xFF000000u) != 0x80000000u)
+        return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    const QPalette palette = QGuiApplication::palette();
+    switch (color & 0xFFu) {
+    case 2:
+        return palette.color(QPalette::Active, QPalette::Highlight); // active caption
+    case 5:
+        return palette.color(QPalette::Base); // window background
+    case 8:
+        return palette.color(QPalette::Text); // window text
+    case 13:
+        return palette.color(QPalette::Highlight); // selection
+    case 15:
+        return palette.color(QPalette::Button); // button face
+    case 16:
+        return palette.color(QPalette::Dark); // button shadow
+    case 18:
+        return palette.color(QPalette::ButtonText); // button text
+    case 20:
+        return palette.color(QPalette::Light); // button highlight
+    default:
+        return palette.color(QPalette::Window);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QColor>
+
+#include <cstdint>
 #include <string>
 
 /// The UI language choice of the main window's module.
@@ -16,5 +19,9 @@ inline std::string DataFolder;
 /// AppEnv.HelpFile, AppEnv.LanguageIndex and AppEnv.NewsFolder. An entry that does not
 /// split into exactly three codes gives English (language 1).
 void UI_Language_Get();
+
+/// A colour as the palette paints it: 0x00BBGGRR, or a system colour 0x800000nn that
+/// takes its current value from the application's palette.
+QColor ToQColor(std::uint32_t color);
 
 } // namespace m_UI

@@ -133,13 +133,6 @@ std::int32_t roundSpeed(float value)
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-QColor systemOrRgb(std::uint32_t colour, const QPalette &palette)
-{
-    if (colour & 0x80000000u)
-        return palette.color(QPalette::Dark);
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 } // namespace
 
 f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
@@ -247,7 +240,7 @@ void f_DOC::Form_Load()
         m_VKT::VKT_Init(*this);
         for (QFrame *bar : {barV, barH}) {
             QPalette palette = bar->palette();
-            palette.setColor(QPalette::Window, systemOrRgb(m_UI::SplitterColor, palette));
+            palette.setColor(QPalette::Window, m_UI::ToQColor(m_UI::SplitterColor));
             bar->setPalette(palette);
         }
         showFastFeed = true;
@@ -379,7 +372,7 @@ bool f_DOC::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::MouseButtonRelease: {
             QPalette palette = bar->palette();
-            palette.setColor(QPalette::Window, systemOrRgb(m_UI::SplitterColor, palette));
+            palette.setColor(QPalette::Window, m_UI::ToQColor(m_UI::SplitterColor));
             bar->setPalette(palette);
             SplitVerhaeltnis();
             return true;

@@ -6,11 +6,11 @@
 #include "core/m_App.h"
 #include "core/m_Math.h"
 #include "core/m_Screen.h"
+#include "core/m_UI.h"
 #include "mainwindow/m_UI_Settings.h"
 #include "platform/Cp1252.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -31,18 +31,6 @@ namespace {
 QString ui(int number)
 {
     return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
-}
-
-/// A 0x00BBGGRR colour, or a system colour 0x800000nn taken from the palette (5: the
-/// window background of text areas; any other: the window colour).
-QColor colourOf(std::uint32_t colour)
-{
-    if ((colour & 0xFF000000u) == 0x80000000u) {
-        const QPalette palette = QGuiApplication::palette();
-        return (colour & 0xFFu) == 5 ? palette.color(QPalette::Base)
-                                     : palette.color(QPalette::Window);
-    }
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
 void setBackground(QWidget &widget, const QColor &colour)
@@ -160,7 +148,7 @@ void f_Layer::Form_Load()
         line = __LINE__;
         Layer_Captions();
         ApplyColors();
-        setBackground(*Grid, colourOf(m_UI::UIBackColor));
+        setBackground(*Grid, m_UI::ToQColor(m_UI::UIBackColor));
         line = __LINE__;
         if (!doc || doc->LayerCount() == 0) {
             lbl_NoLayers->setGeometry(Grid->geometry());
@@ -209,7 +197,7 @@ void f_Layer::Layer_Captions()
 
 void f_Layer::ApplyColors()
 {
-    const QColor back = colourOf(m_UI::UIBackColor);
+    const QColor back = m_UI::ToQColor(m_UI::UIBackColor);
     setBackground(*this, back);
     setBackground(*lbl_NoLayers, back);
 }
@@ -262,22 +250,21 @@ void f_Layer::Layer_Update()
     };
     step(where, __LINE__, [&] {
         for (std::int32_t i = 1; i <= count; ++i) {
-            // The row text: an empty bulb cell, a tab, the name.
+            // An empty bulb cell, then the name.
             const interpret::LayerRow *layer = rowOf(i);
-            const QString text = QStringLiteral("\t") +
-                                 platform::cp1252::toQString(layer ? layer->Name : std::string());
             const int r = Grid->rowCount();
             Grid->insertRow(r);
-            const QStringList cells = text.split(QLatin1Char('\t'));
+            const QString cells[2] = {
+                QString(), platform::cp1252::toQString(layer ? layer->Name : std::string())};
             for (int c = 0; c < 2; ++c) {
-                auto *item = new QTableWidgetItem(c < cells.size() ? cells[c] : QString());
+                auto *item = new QTableWidgetItem(cells[c]);
                 item->setFlags(Qt::ItemIsEnabled);
                 Grid->setItem(r, c, item);
             }
         }
     });
     step(where, __LINE__, [&] {
-        const QColor back = colourOf(m_UI::UIBackColor);
+        const QColor back = m_UI::ToQColor(m_UI::UIBackColor);
         const QPixmap on = pic_AN->pixmap();
         const QPixmap off = pic_AUS->pixmap();
         for (std::int32_t i = 1; i <= count; ++i) {
@@ -290,7 +277,7 @@ void f_Layer::Layer_Update()
             const std::uint32_t colour =
                 m_App::ColorTable[static_cast<std::size_t>(interpret::colorIndexOfRow(i))];
             QTableWidgetItem *name = Grid->item(i - 1, 1);
-            name->setBackground(colourOf(colour));
+            name->setBackground(m_UI::ToQColor(colour));
             name->setForeground(m_Math::ColorLuminance(static_cast<std::int32_t>(colour)) < 128
                                     ? QColor(255, 255, 255)
                                     : QColor(0, 0, 0));

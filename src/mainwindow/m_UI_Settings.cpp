@@ -137,33 +137,6 @@ void Init_UISettings()
     });
 }
 
-QColor ToQColor(std::uint32_t color)
-{
-    if ((color & 0xFF000000u) != 0x80000000u)
-        return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-    const QPalette palette = QGuiApplication::palette();
-    switch (color & 0xFFu) {
-    case 2:
-        return palette.color(QPalette::Active, QPalette::Highlight); // active caption
-    case 5:
-        return palette.color(QPalette::Base); // window background
-    case 8:
-        return palette.color(QPalette::Text); // window text
-    case 13:
-        return palette.color(QPalette::Highlight); // selection
-    case 15:
-        return palette.color(QPalette::Button); // button face
-    case 16:
-        return palette.color(QPalette::Dark); // button shadow
-    case 18:
-        return palette.color(QPalette::ButtonText); // button text
-    case 20:
-        return palette.color(QPalette::Light); // button highlight
-    default:
-        return palette.color(QPalette::Window);
-    }
-}
-
 std::string LanguageFileOf(int index)
 {
     static const char *const codes[] = {"DEU", "ENG", "FRA", "ESP", "ITA"};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/m_UI.h"
+
 #include <QColor>
 
 #include <array>
@@ -63,9 +65,6 @@ std::string IconSuffix_Large(int size);
 /// The index of a small suffix compared exactly; 0 for anything else.
 int IconSize_FromSuffix(std::string_view suffix);
 
-/// A colour of this module as the palette paints it: system colours take their current
-/// value from the application's palette.
-QColor ToQColor(std::uint32_t color);
 
 /// The UI text file of language menu entry 0 to 4: DataFolder + "Lang/" + DEU, ENG, FRA,
 /// ESP or ITA + ".TXC"; "" for another index.
