@@ -113,14 +113,6 @@ QTabBar *tabStrip()
     return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
 }
 
-void setLineColumnText(const QString &text)
-{
-    if (QWidget *mf = m_Screen::MainForm()) {
-        if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
-            label->setText(text);
-    }
-}
-
 /// A ratio as the load reads it: the leading number, above 1 and at most 500, else 2.
 float splitRatio(const std::string &text)
 {
@@ -666,6 +658,14 @@ void f_DOC::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+}
+
+void f_DOC::setLineColumnText(const QString &text)
+{
+    if (QWidget *mf = m_Screen::MainForm()) {
+        if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
+            label->setText(text);
+    }
 }
 
 void f_DOC::endClose()

@@ -191,6 +191,8 @@ private:
     void activated();
     void syncContract();
     void endClose();
+    /// The main window's line and column label.
+    static void setLineColumnText(const QString &text);
     void selectOwnTab();
     std::uint32_t colourOf(const interpret::ElementData &element, bool &bad) const;
     bool visible(const interpret::ElementData &element) const;

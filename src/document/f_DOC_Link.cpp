@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -99,10 +98,7 @@ void f_DOC::selChangeOnce(CmaxCtl *control)
                                    std::to_string(C + 1) + "  (" + std::to_string(N) + " " +
                                    (N == 1 ? T[606] : T[607]) + ", " + std::to_string(M) + " " +
                                    T[609] + ")";
-        if (QWidget *mf = m_Screen::FormNamed("MF")) {
-            if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
-                label->setText(QString::fromStdString(status));
-        }
+        setLineColumnText(QString::fromStdString(status));
         mf::get().pic_Bottom_ResizeFast();
     });
 }
