@@ -175,13 +175,7 @@ void RTF_LabelPrint(double x, double y, double z, bool Clear, const std::string 
     if (!box)
         return;
     // Each step that fails is reported and the next one runs.
-    const auto step = [where](long line, auto &&work) {
-        try {
-            work();
-        } catch (const std::exception &error) {
-            trap::Report(error, where, line);
-        }
-    };
+    const auto step = [where](long line, auto &&work) { trap::Step(where, line, work); };
     if (label) {
         step(__LINE__, [&] {
             box->resize(box->width(), label->height());
