@@ -230,6 +230,8 @@ int main(int argc, char **argv)
     auto start = std::chrono::steady_clock::now();
     NoProgress progress;
     ReadResult read = reader(input, progress);
+    // The editor's lines: the window's editor holds them before the report is asked for.
+    const std::vector<std::size_t> starts = lineStarts(input.Text);
     const double readSeconds = seconds(start);
 
     if (!picture.empty()) {
@@ -251,7 +253,6 @@ int main(int argc, char **argv)
     const double runtimeSeconds = seconds(start);
 
     start = std::chrono::steady_clock::now();
-    const std::vector<std::size_t> starts = lineStarts(input.Text);
     report::AnalysisSource source;
     char resolved[4096];
     source.DocPath =

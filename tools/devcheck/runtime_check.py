@@ -172,7 +172,7 @@ def main():
         rapid, feed_length, minutes = reference(path, tool_table)
         tools, totals = ours(args.bench, ini, path, os.path.join(work, "report.htm"), env)
         faults = []
-        expected = {"T%d" % t: m for t, m in minutes.items() if t is not None}
+        expected = {"%d" % t: m for t, m in minutes.items() if t is not None}  # layers are tool numbers
         pairs = [("rapid", totals.get("rapid"), rapid), ("feed", totals.get("feed"), feed_length),
                  ("time", totals.get("time"), sum(minutes.values()))]
         for name in sorted(set(expected) | set(tools)):
