@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +75,14 @@ void shotOfMillionLines(benchmark::State &state)
     doc->View().Render();
     for (auto _ : state)
         report::Shot(*doc);
+    // The view's own share: one frame rendered, as Shot renders one.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        doc->View().Refresh();
+    state.counters["refresh_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        3;
     const QImage picture(QString::fromStdString(m_UI::DataFolder + "$$$.png"));
     state.counters["view_w"] = doc->BPWindow()->width();
     state.counters["view_h"] = doc->BPWindow()->height();
