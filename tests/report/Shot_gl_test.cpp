@@ -9,6 +9,7 @@
 #include "report/Shot.h"
 
 #include "core/m_App.h"
+#include "core/m_Registry.h"
 #include "core/m_UI.h"
 #include "document/m_Files_Open.h"
 #include "platform/AtomicFile.h"
@@ -144,6 +145,25 @@ TEST_F(Documents, aViewWithoutAFrameGivesNoPictureAndKeepsItsColours)
             order.push_back(c.name);
     EXPECT_EQ(order,
               (std::vector<std::string>{"BackColor", "Refresh", "SaveAsBitmap", "BackColor"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Documents, theRuntimeTakesTheFactorOfTheDocumentsDialect)
+{
+    m_Files::doOpen(writeFile("factor.nc", "T1 M6\r\nG0 X0 Y0 Z0\r\nG1 X100 F500\r\nM30\r\n"));
+    f_DOC *d = doc(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(report::Runtime_SingleTools(*d).Totals.MachiningTime, 0.2, 1e-9);
+    m_Registry::INIPut(report::RuntimeSection(d->Language()), "RuntimeFactor", "2,5");
+    const report::RuntimeResult &r = report::Runtime_SingleTools(*d);
+    EXPECT_NEAR(r.Totals.MachiningTime, 0.5, 1e-9);
+    ASSERT_EQ(r.Rows.size(), 2u);
+    EXPECT_NEAR(r.Rows[1].Minutes, 0.5, 1e-9);
+    EXPECT_EQ(&r, &report::RuntimeResults) << "the results stay for the report";
+    EXPECT_FALSE(d->Changed()) << "the document is not touched";
 }
 
 } // namespace
