@@ -9,6 +9,7 @@
 #include "platform/editor/CmaxCtl.h"
 #include "platform/serial/SerialPort.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -41,6 +42,16 @@ void setBackground(QWidget &widget, const QColor &colour)
     palette.setColor(QPalette::Window, colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+// A light is green while on and the button face while off.
+void setLight(QFrame &shape, bool on)
+{
+    QPalette palette = shape.palette();
+    palette.setColor(QPalette::Window,
+                     on ? QColor(0, 255, 0) : QApplication::palette().color(QPalette::Button));
+    shape.setPalette(palette);
+    shape.setAutoFillBackground(true);
 }
 
 template <typename Widget> Widget *named(Widget *widget, const char *name)
@@ -108,6 +119,9 @@ f_V24::f_V24(std::int16_t direction, const std::string *textToSend, QWidget *own
 
 f_V24::~f_V24()
 {
+    // The children go after the records they write; none may reach them on the way out.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
     // Form_Unload
     if (MSComm1)
         MSComm1->close();
@@ -463,34 +477,22 @@ void f_V24::cmd_ShowSettings_Click()
 
 void f_V24::Light_Open(bool on)
 {
-    QPalette palette = OpenAnzeige->palette();
-    palette.setColor(QPalette::Window, on ? QColor(0, 255, 0) : palette.color(QPalette::Button));
-    OpenAnzeige->setPalette(palette);
-    OpenAnzeige->setAutoFillBackground(true);
+    setLight(*OpenAnzeige, on);
 }
 
 void f_V24::Light_CD(bool on)
 {
-    QPalette palette = CDAnzeige->palette();
-    palette.setColor(QPalette::Window, on ? QColor(0, 255, 0) : palette.color(QPalette::Button));
-    CDAnzeige->setPalette(palette);
-    CDAnzeige->setAutoFillBackground(true);
+    setLight(*CDAnzeige, on);
 }
 
 void f_V24::Light_RTS(bool on)
 {
-    QPalette palette = RTSAnzeige->palette();
-    palette.setColor(QPalette::Window, on ? QColor(0, 255, 0) : palette.color(QPalette::Button));
-    RTSAnzeige->setPalette(palette);
-    RTSAnzeige->setAutoFillBackground(true);
+    setLight(*RTSAnzeige, on);
 }
 
 void f_V24::Light_CTS(bool on)
 {
-    QPalette palette = CTSAnzeige->palette();
-    palette.setColor(QPalette::Window, on ? QColor(0, 255, 0) : palette.color(QPalette::Button));
-    CTSAnzeige->setPalette(palette);
-    CTSAnzeige->setAutoFillBackground(true);
+    setLight(*CTSAnzeige, on);
 }
 
 void f_V24::receiveList_Click(transfer::RList which)
