@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SerialLine.h"
+
+#include <QSerialPort>
+
+namespace platform::serial {
+
+/// A real serial device over Qt SerialPort.
+///
+/// Only a character device is opened: the configured path is resolved through its links
+/// (/dev/serial/by-id/...) and must name a tty, so a settings file cannot point the
+/// program at a regular file. Qt rewrites the whole termios from its own copy on every
+/// setter, so the flags Qt cannot express (XON/XOFF together with RTS/CTS) are applied
+/// after its last setter; both queues are flushed after opening. DTR and RTS are set only
+/// where the device has modem lines (a pseudo-terminal has none, which reads as "off").
+class SerialPort : public SerialLine
+{
+    Q_OBJECT
+
+public:
+    explicit SerialPort(QObject *parent = nullptr);
+    ~SerialPort() override;
+
+    Result open(const PortConfig &config) override;
+    void close() override;
+    bool isOpen() const override;
+    Result output(std::string_view bytes) override;
+    std::string input() override;
+    void discardOutput() override;
+    std::int64_t outBufferCount() const override;
+    bool cdHolding() const override;
+    bool ctsHolding() const override;
+    bool rtsEnable() const override;
+    std::string propertiesText() const override;
+
+    /// The system's descriptor while open, else -1 (for the drain of a send).
+    int handle() const;
+
+    /// The path a configured device resolves to, or a refusal (8002) when it is missing
+    /// or not a character device.
+    static Result resolveDevice(const std::string &device, std::string &resolved);
+
+private:
+    /// The modem line bits (TIOCM_...), or nothing while closed or without modem lines.
+    std::optional<int> modemBits() const;
+    Result configure(const LineSettings &settings, const PortConfig &config);
+
+    QSerialPort port;
+    PortConfig config;
+    bool configured = false;
+};
+
+} // namespace platform::serial
