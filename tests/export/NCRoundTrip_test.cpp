@@ -7,34 +7,6 @@
 
 namespace {
 
-// Rapids, feed moves, arcs by I/J and by R of both signs, helices, full circles (one a
-// helix), three tools, and an incremental part.
-const char *const program = "G90 G17\n"
-                            "T1 M6\n"
-                            "S8000 M3\n"
-                            "G0 X0 Y0 Z5\n"
-                            "G1 Z-1 F300\n"
-                            "G1 X20 Y0\n"
-                            "G2 X30 Y10 I0 J10\n"
-                            "G3 X20 Y20 R10\n"
-                            "G2 X20 Y20 I0 J-5 Z-2\n"
-                            "T2 M6\n"
-                            "S9000 M3\n"
-                            "G0 Z5\n"
-                            "G0 X50 Y50\n"
-                            "G1 Z-0.5 F150\n"
-                            "G91\n"
-                            "G1 X10 Y5\n"
-                            "G3 X-10 Y10 I-5 J5 Z-1\n"
-                            "G2 X5 Y-5 R-7.5\n"
-                            "G90\n"
-                            "T3 M6\n"
-                            "G0 X0 Y0 Z10\n"
-                            "G1 Z-1.25 F80.5\n"
-                            "G3 X0 Y0 I12.345 J0\n"
-                            "G1 X33.3333 Y-7.7777\n"
-                            "M30\n";
-
 struct RoundTrip
 {
     const char *style;
@@ -49,7 +21,10 @@ class NCRoundTrip : public testing::TestWithParam<RoundTrip>
 TEST_P(NCRoundTrip, readsBackTheSourceMoves)
 {
     const RoundTrip &r = GetParam();
-    const interpret::ReadResult source = exporttest::readWithShippedSettings(program, "dina");
+    // Rapids, feed moves, arcs by I/J and by R of both signs, helices, full circles (one a
+    // helix), three tools, and an incremental part.
+    const interpret::ReadResult source =
+        exporttest::readWithShippedSettings(exporttest::goldenText("program.nc"), "dina");
     ASSERT_EQ(source.ProblemCount, 0);
     ASSERT_EQ(source.LayerCount, 3);
     const std::vector<exporttest::Move> expected = exporttest::moves(source);

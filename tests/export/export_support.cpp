@@ -7,6 +7,7 @@
 #include "SealedEnvironment.h"
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace exporttest {
@@ -120,6 +121,14 @@ std::string compareMoves(const std::vector<Move> &expected, const std::vector<Mo
         }
     }
     return fault.str();
+}
+
+std::string goldenText(const std::string &name)
+{
+    std::ifstream file(testenv::sourceDir() + "/tests/export/golden/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
 std::string lines(const std::vector<std::string> &text)

@@ -45,6 +45,9 @@ std::vector<Move> moves(const interpret::ReadResult &read);
 std::string compareMoves(const std::vector<Move> &expected, const std::vector<Move> &actual,
                          double tol);
 
+/// The bytes of tests/export/golden/<name>.
+std::string goldenText(const std::string &name);
+
 /// The text's lines joined by CR LF, a CR LF after the last.
 std::string lines(const std::vector<std::string> &text);
 
