@@ -79,8 +79,11 @@ public:
 
     OutputLines run()
     {
-        // About 24 bytes per element is what a plain move line takes.
-        out.reserve(static_cast<std::size_t>(source.ED_Count > 0 ? source.ED_Count : 0) * 24 + 256);
+        // Room for a plain move line per element (ISEL's words are longer), so that a large
+        // program is not copied on the way.
+        const std::size_t perElement = dialect == NCOutput::Isel ? 32 : 24;
+        out.reserve(
+            static_cast<std::size_t>(source.ED_Count > 0 ? source.ED_Count : 0) * perElement + 256);
         header();
         for (std::int32_t i = 1; i <= source.ED_Count; ++i) {
             if (const ElementData *e = source.written(i))
