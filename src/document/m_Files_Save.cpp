@@ -65,7 +65,9 @@ QString dialogFilter(const std::string &filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-std::string showSaveDialog(const std::string &title, const std::string &folder, const std::string &fileName,
+} // namespace
+
+std::string ShowSaveDialog(const std::string &title, const std::string &folder, const std::string &fileName,
                            const std::string &filter)
 {
     if (SaveDialog)
@@ -79,6 +81,8 @@ std::string showSaveDialog(const std::string &title, const std::string &folder, 
                                         dialogFilter(filter))
         .toStdString();
 }
+
+namespace {
 
 void selectTab(const f_DOC &doc, const std::string &caption)
 {
@@ -202,7 +206,7 @@ bool doSaveAs(int slot)
             fileName = fileName.substr(fileName.find_last_of('/') + 1);
         line = __LINE__;
         const std::string chosen =
-            showSaveDialog(m_App::LangStr[213], folder, fileName, SaveFilter(doc->Editor().Language()));
+            ShowSaveDialog(m_App::LangStr[213], folder, fileName, SaveFilter(doc->Editor().Language()));
         if (chosen.empty() || !doc)
             return false;
         line = __LINE__;

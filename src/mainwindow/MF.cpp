@@ -121,6 +121,7 @@ MF::MF()
     connectStyleCombo();
     registerDocumentTargets();
     registerTransferTargets();
+    registerExportTargets();
     m_Files::OpenDialogPlus = [this](const std::string &filter, int index, const std::string &title,
                                      const std::string &folder, const std::string &fileName,
                                      const std::string &buttonText) {

@@ -224,6 +224,8 @@ private:
     void registerDocumentTargets();
     /// The serial transfer dialog as the target of "upload" and "download".
     void registerTransferTargets();
+    /// The export menu's items as the commands' target.
+    void registerExportTargets();
     void mnu_rec_Click(const std::string &path);
     int tabAt(int x) const;
     void tbr_Text_ButtonClick(const std::string &key);
