@@ -40,3 +40,9 @@ void MF::ShowWhatsNew()
 {
     // Filled by the what's-new viewer: shown modally with the main window as owner.
 }
+
+void MF::Pagers_SetAutoScroll(bool on)
+{
+    for (Pager *pager : findChildren<Pager *>())
+        pager->setAutoScroll(on);
+}
