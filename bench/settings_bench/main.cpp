@@ -61,8 +61,7 @@ void reportBoxes(const platform::msgbox::Script &boxes)
 int roundtrip(const std::string &ini, const std::string &out)
 {
     std::error_code error;
-    std::filesystem::copy_file(ini, out, std::filesystem::copy_options::overwrite_existing,
-                               error);
+    std::filesystem::copy_file(ini, out, std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
         std::fprintf(stderr, "cannot copy %s to %s: %s\n", ini.c_str(), out.c_str(),
                      error.message().c_str());

@@ -43,6 +43,10 @@ void MF::ShowWhatsNew()
 
 void MF::Pagers_SetAutoScroll(bool on)
 {
-    for (Pager *pager : findChildren<Pager *>())
-        pager->setAutoScroll(on);
+    // The pager has no meta-object of its own, so it is reached by its members, not by
+    // a search among the children.
+    for (Pager *pager : {pgr_Text, pgr_Graph}) {
+        if (pager)
+            pager->setAutoScroll(on);
+    }
 }

@@ -123,15 +123,13 @@ void LoadDialectOptions(int index, DialectOptions &R)
         R.NCFeed = readOr(S, "NCFeed", "F");
         R.NCSpindle = readOr(S, "NCSpindle", "S");
     });
-    step(__LINE__,
-         [&] { R.NCInvertArc = flagField(FlagBoolean(readOr(S, "NCInvertArc", "0"))); });
+    step(__LINE__, [&] { R.NCInvertArc = flagField(FlagBoolean(readOr(S, "NCInvertArc", "0"))); });
     step(__LINE__, [&] { R.NCArcScale = NumberValDot(readOr(S, "NCArcScale", "1")); });
     step(__LINE__, [&] {
         R.NCStandardPlane = smallWhole(Rounded(NumberVal(readOr(S, "NCStandardPlane", "0"))));
     });
-    step(__LINE__, [&] {
-        R.NCFullCircleArc = flagField(FlagValNotZero(readOr(S, "NCFullCircleArc", "0")));
-    });
+    step(__LINE__,
+         [&] { R.NCFullCircleArc = flagField(FlagValNotZero(readOr(S, "NCFullCircleArc", "0"))); });
     step(__LINE__, [&] { R.Axis4Char = read(S, "Axis4Char"); });
     step(__LINE__,
          [&] { R.Axis4Reverse = flagField(FlagExactlyMinusOne(read(S, "Axis4Reverse"))); });

@@ -208,17 +208,28 @@ void LoadOptions(Controls &c)
     });
     loadStep(__LINE__, [&] {
         switch (m_VKT::VKT_GetResolution()) {
-        case 1: c.sld_KreisAufloesung = 4; break;
-        case 3: c.sld_KreisAufloesung = 3; break;
-        case 5: c.sld_KreisAufloesung = 2; break;
-        case 10: c.sld_KreisAufloesung = 1; break;
-        case 30: c.sld_KreisAufloesung = 0; break;
-        default: break;
+        case 1:
+            c.sld_KreisAufloesung = 4;
+            break;
+        case 3:
+            c.sld_KreisAufloesung = 3;
+            break;
+        case 5:
+            c.sld_KreisAufloesung = 2;
+            break;
+        case 10:
+            c.sld_KreisAufloesung = 1;
+            break;
+        case 30:
+            c.sld_KreisAufloesung = 0;
+            break;
+        default:
+            break;
         }
     });
     loadStep(__LINE__, [&] {
-        c.sld_LineWidth = m_VBExtensions::ClampInt(
-            WholeNumber(readOr("Graphics", "LineWidthSet", "2")), 1, 3);
+        c.sld_LineWidth =
+            m_VBExtensions::ClampInt(WholeNumber(readOr("Graphics", "LineWidthSet", "2")), 1, 3);
     });
     loadStep(__LINE__, [&] { c.lbl_AntiAlias2 = m_VKT::VKT_GetInfo(); });
     loadStep(__LINE__, [&] {
@@ -299,7 +310,8 @@ void SaveOptions(const Controls &c)
         options.LineNumbering = c.chk_LineNumbering != 0;
         write("Editor", "LineNumbering", FlagText(options.LineNumbering));
     });
-    saveStep(__LINE__, [&] { write("Window", "NoStartUpNewDoc", WholeText(-c.chk_NeuesDokument)); });
+    saveStep(__LINE__,
+             [&] { write("Window", "NoStartUpNewDoc", WholeText(-c.chk_NeuesDokument)); });
     saveStep(__LINE__, [&] {
         options.ShowPathInWindowTitle = c.chk_PfadInFenstertitel != 0;
         write("Editor", "ShowPathInWindowTitle", FlagText(options.ShowPathInWindowTitle));
@@ -320,7 +332,8 @@ void SaveOptions(const Controls &c)
     saveStep(__LINE__, [&] {
         write("Simulation", "Coarse",
               m_Strings::FormatDecimals(resolutionOf(c.txt_Aufloesung[0]), 6));
-        write("Simulation", "Fine", m_Strings::FormatDecimals(resolutionOf(c.txt_Aufloesung[1]), 6));
+        write("Simulation", "Fine",
+              m_Strings::FormatDecimals(resolutionOf(c.txt_Aufloesung[1]), 6));
         write("Simulation", "LZFaktor", c.txt_LaufzeitKorrektur);
     });
     saveStep(__LINE__, [&] {
@@ -340,7 +353,8 @@ void SaveOptions(const Controls &c)
     for (int i = 0; i < int(c.Dialects.size()); ++i)
         SaveDialectOptions(i, c.Dialects[std::size_t(i)]);
     saveStep(__LINE__, [&] { mf::get().SprachenRegistrieren(); });
-    saveStep(__LINE__, [&] { write("Graphics", "AnimationBefore", WholeText(c.lbl_AnimationColor)); });
+    saveStep(__LINE__,
+             [&] { write("Graphics", "AnimationBefore", WholeText(c.lbl_AnimationColor)); });
     saveStep(__LINE__, [&] {
         m_VKT::GraphicsSettingsRecord &g = m_VKT::GraphicsSettings;
         g.BackColor = static_cast<std::int32_t>(c.lbl_Background[1]);

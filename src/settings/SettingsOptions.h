@@ -14,8 +14,8 @@
 namespace settings {
 
 /// The items of the origin-line extension combo, in list order.
-inline constexpr std::array<std::string_view, 6> OriginLinesExtensionItems = {
-    "0", "0.1", "0.2", "0.5", "1", "10"};
+inline constexpr std::array<std::string_view, 6> OriginLinesExtensionItems = {"0",   "0.1", "0.2",
+                                                                              "0.5", "1",   "10"};
 
 /// The controls' values; each field carries the name of its control and its form default.
 struct Controls

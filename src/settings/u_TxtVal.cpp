@@ -90,8 +90,6 @@ void u_TxtValEdit::keyPressEvent(QKeyEvent *event)
     }
     if (owner.TB_KeyPress(keyAscii))
         QLineEdit::keyPressEvent(event);
-    else if (keyAscii != 0)
-        insert(QString(QChar(char16_t(keyAscii))));
     event->accept();
 }
 
@@ -388,6 +386,7 @@ bool u_TxtVal::TB_KeyPress(int &keyAscii)
         return false;
     inKeyFilter = true;
     bool boxHandles = true;
+    bool insertTyped = false;
     switch (keyAscii) {
     case keyCtrlA:
         box->setSelection(0, std::min(999, int(box->text().size())));
@@ -446,6 +445,7 @@ bool u_TxtVal::TB_KeyPress(int &keyAscii)
         // A control key the mode lets through (Enter in free text) keeps the box's own
         // meaning; a character is inserted as filtered.
         boxHandles = keyAscii != 0 && keyAscii < 32 && keyAscii == typed;
+        insertTyped = !boxHandles;
         break;
     }
     }
@@ -453,6 +453,10 @@ bool u_TxtVal::TB_KeyPress(int &keyAscii)
     inKeyFilter = false;
     if (keyAscii == 0)
         return false;
+    if (insertTyped) {
+        box->insert(QString(QChar(char16_t(keyAscii))));
+        return false;
+    }
     return boxHandles;
 }
 

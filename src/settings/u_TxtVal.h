@@ -129,8 +129,9 @@ public:
     /// The value as SetD writes it.
     static std::string FormatValue(double value, std::int16_t places);
 
-    /// The key filter (one typed character); the text box calls it for each key.
-    /// Returns true when the box must still handle the original key itself.
+    /// The key filter (one typed character); the text box calls it for each key. A typed
+    /// character goes into the box as filtered; true means the box must still handle the
+    /// original key itself (Backspace, Ctrl+Z, a control key the mode lets through).
     bool TB_KeyPress(int &keyAscii);
     /// Pastes the text at the caret, replacing the selection, through the paste filter.
     void PasteText(const std::string &text);

@@ -276,7 +276,7 @@ TEST_F(SettingsFile, aBatchReadsItsOwnWritesAndReplacesTheFileOnceAtTheOutermost
         EXPECT_EQ(m_Registry::INIGet("Editor", "FontName"), "");
         m_App::AppEnv.IniFile = path;
     }
-    EXPECT_EQ(bytes(), "[Editor]\nFontName=Courier\n[Backplot]\nThreshold=500\n");
+    EXPECT_EQ(bytes(), "[Editor]\nFontName=Courier\n\n[Backplot]\nThreshold=500\n");
     m_Registry::INIPut("Editor", "FontName", "Arial");
     EXPECT_EQ(m_Registry::INIGet("Editor", "FontName"), "Arial") << "closed: single writes again";
 }

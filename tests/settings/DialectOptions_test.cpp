@@ -25,6 +25,7 @@ protected:
     {
         const std::string section(settings::DialectSections[std::size_t(index)]);
         writeIni("[" + section + "]\r\n" + lines);
+        const m_Registry::INIBatch oneWrite;
         SaveDialectOptions(index, loaded(index));
         return m_Registry::INIGet(section, key);
     }
@@ -80,8 +81,7 @@ TEST_F(Dialects, valuesComeBackInTheFormsTheFileKeeps)
         {"NCArcScale with a comma", 0, "NCArcScale=0,5\r\n", "NCArcScale", ".5"},
         {"NCStandardPlane -1", 0, "NCStandardPlane=-1\r\n", "NCStandardPlane", "-1"},
         {"empty tool word", 3, "NCToolChange=\r\n", "NCToolChange", "T"},
-        {"Axis4Reverse only for the exact text", 1, "Axis4Reverse=-1.0\r\n", "Axis4Reverse",
-         "0"},
+        {"Axis4Reverse only for the exact text", 1, "Axis4Reverse=-1.0\r\n", "Axis4Reverse", "0"},
         {"G1nX default", 2, "", "G1nX", "X"},
     };
     for (const Case &c : cases)
@@ -99,12 +99,17 @@ TEST_F(Dialects, theRotaryAxisKeysAreWrittenIntoTheGCodeSectionsOnly)
         records[i].Axis4Reverse = -1;
     }
     EXPECT_EQ(loaded(3).Axis4Char, "B") << "a hand-made key is loaded";
-    for (int i = 0; i < 7; ++i)
-        SaveDialectOptions(i, records[i]);
+    {
+        const m_Registry::INIBatch oneWrite;
+        for (int i = 0; i < 7; ++i)
+            SaveDialectOptions(i, records[i]);
+    }
     for (int i = 0; i < 7; ++i) {
         const std::string section(settings::DialectSections[std::size_t(i)]);
         const bool gcode = i < 3;
-        EXPECT_EQ(m_Registry::INIGet(section, "Axis4Char"), gcode ? "A" : i == 3 ? "B" : "")
+        EXPECT_EQ(m_Registry::INIGet(section, "Axis4Char"), gcode    ? "A"
+                                                            : i == 3 ? "B"
+                                                                     : "")
             << section;
         EXPECT_EQ(m_Registry::INIGet(section, "Axis4Reverse"), gcode || i == 3 ? "-1" : "")
             << section;
@@ -149,9 +154,9 @@ TEST(ActiveStilIndex, theFiveNCDialectsByExactNameElseTheFirst)
     {
         const char *language;
         int index;
-    } cases[] = {{"dina", 0},       {"dinb", 1}, {"dinc", 2}, {"heidenhain", 3},
-                 {"iselncp", 4},    {"hpgl", 0}, {"dxf", 0},  {"DINB", 0},
-                 {"", 0}};
+    } cases[] = {{"dina", 0},       {"dinb", 1},    {"dinc", 2},
+                 {"heidenhain", 3}, {"iselncp", 4}, {"hpgl", 0},
+                 {"dxf", 0},        {"DINB", 0},    {"", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(settings::ActiveStilIndex(c.language), c.index) << c.language;
     EXPECT_EQ(settings::ActiveStilIndex(), 0) << "no document";

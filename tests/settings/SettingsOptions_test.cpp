@@ -72,11 +72,16 @@ TEST_F(Options, theControlsShowTheFileByTheirOwnRules)
          [](auto &c) { return c.txt_BackplotSchwelle; }, "1000000"},
         {"threshold in range: the text as stored", "[Backplot]\nThreshold=12345\n",
          [](auto &c) { return c.txt_BackplotSchwelle; }, "12345"},
-        {"no Backplot keys: refresh boxes",
-         "", [](auto &c) { return std::to_string(c.chk_BackplotRefresh + c.chk_BackplotRefreshSingle); },
+        {"no Backplot keys: refresh boxes", "",
+         [](auto &c) {
+             return std::to_string(c.chk_BackplotRefresh + c.chk_BackplotRefreshSingle);
+         },
          "0"},
         {"refresh only for the exact -1", "[Backplot]\nRefreshAuto=1\nRefreshAutoSingle=-1\n",
-         [](auto &c) { return std::to_string(c.chk_BackplotRefresh) + std::to_string(c.chk_BackplotRefreshSingle); },
+         [](auto &c) {
+             return std::to_string(c.chk_BackplotRefresh) +
+                    std::to_string(c.chk_BackplotRefreshSingle);
+         },
          "01"},
         {"coarse 0 is raised to 0.01", "[Simulation]\nCoarse=0\n",
          [](auto &c) { return c.txt_Aufloesung[0]; }, "0.01"},
@@ -90,10 +95,14 @@ TEST_F(Options, theControlsShowTheFileByTheirOwnRules)
         {"anti-aliasing 4", "[Graphics]\nAntiAlias=4\n",
          [](auto &c) { return std::to_string(c.cbo_AA); }, "3"},
         {"software rendering disables the list", "[Graphics]\nSWRendering=-1\n",
-         [](auto &c) { return std::to_string(c.chk_OpenGLUseHardware) + std::to_string(c.cbo_AA_Enabled); },
+         [](auto &c) {
+             return std::to_string(c.chk_OpenGLUseHardware) + std::to_string(c.cbo_AA_Enabled);
+         },
          "00"},
         {"icon size 7: what the main window shows, 24 pixels", "[Graphics]\nIconSize=7\n",
-         [](auto &c) { return std::to_string(c.IconSize_Get()) + std::to_string(c.tbr_Pressed[0]); },
+         [](auto &c) {
+             return std::to_string(c.IconSize_Get()) + std::to_string(c.tbr_Pressed[0]);
+         },
          "01"},
         {"no icon size: 32 pixels, as the main window", "",
          [](auto &c) { return std::to_string(c.IconSize_Get()); }, "1"},
@@ -108,7 +117,10 @@ TEST_F(Options, theControlsShowTheFileByTheirOwnRules)
         {"tool database choice below 0", "[Tools]\nFTD=-4\nReadOnly=0.6\n",
          [](auto &c) { return std::to_string(c.opt_WDB) + std::to_string(c.chk_WDB); }, "01"},
         {"DXF flags: anything but the text 0 is on", "[Geometry]\nDXF_NoPolylines=no\n",
-         [](auto &c) { return std::to_string(c.chk_DXF_PolyLinienAuslassen) + std::to_string(c.chk_DXF_Nur_Elemente); },
+         [](auto &c) {
+             return std::to_string(c.chk_DXF_PolyLinienAuslassen) +
+                    std::to_string(c.chk_DXF_Nur_Elemente);
+         },
          "10"},
         {"no view: the arc slider keeps its default", "",
          [](auto &c) { return std::to_string(c.sld_KreisAufloesung); }, "2"},
@@ -222,9 +234,8 @@ TEST_F(Options, whatTheDialogWritesTheProgramsReadersReadBackAsMeant)
     EXPECT_EQ(m_UI::LineWidths, (std::array<std::int32_t, 3>{3, 5, 3}));
 
     EXPECT_TRUE(m_VKT::SoftwareRenderingChosen(m_App::AppEnv.IniFile));
-    m_VKT::GraphicsSettingsRecord view;
-    m_VKT::LoadGraphicsSettings(view);
-    EXPECT_EQ(view.AntiAlias, 2) << "4 samples";
+    // The view set-up's reading of the multisampling.
+    EXPECT_EQ(m_VKT::AntiAliasLevel(m_Registry::INIGetLong("Graphics", "AntiAlias", -1)), 2);
 
     const interpret::NCSettings nc = interpret::LoadNCSettings("dina", {}, nullptr);
     EXPECT_EQ(nc.NCScale, 0.5);

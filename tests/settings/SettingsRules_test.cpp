@@ -15,15 +15,12 @@ TEST(SettingsRules, eachFlagReaderHasItsOwnIdeaOfOn)
         const char *text;
         bool exactly, valNotZero, valIsMinusOne, valDotIsMinusOne;
     } cases[] = {
-        {"-1", true, true, true, true},
-        {"1", false, true, false, false},
-        {" -1", false, true, true, true},    // the number reader skips blanks, the text test not
-        {"-1,5", false, true, true, false},  // Val stops at the comma, ValDot reads -1.5
-        {"-1.0", false, true, true, true},
-        {"0", false, false, false, false},
-        {"", false, false, false, false},
-        {"True", false, false, false, false}, // no number
-        {"&HFFFF", false, true, true, true},  // the runtime's 16-bit hexadecimal -1
+        {"-1", true, true, true, true},      {"1", false, true, false, false},
+        {" -1", false, true, true, true},   // the number reader skips blanks, the text test not
+        {"-1,5", false, true, true, false}, // Val stops at the comma, ValDot reads -1.5
+        {"-1.0", false, true, true, true},   {"0", false, false, false, false},
+        {"", false, false, false, false},    {"True", false, false, false, false}, // no number
+        {"&HFFFF", false, true, true, true}, // the runtime's 16-bit hexadecimal -1
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FlagExactlyMinusOne(c.text), c.exactly) << c.text;
@@ -50,12 +47,9 @@ TEST(SettingsRules, conversionsAsAWholeAcceptNumbersAndTruthWordsOnly)
         int number;
         std::function<void()> call;
     } faults[] = {
-        {"", 13, [] { FlagBoolean(""); }},
-        {"yes", 13, [] { FlagBoolean("yes"); }},
-        {"1,5", 13, [] { FlagBoolean("1,5"); }},
-        {"2abc", 13, [] { WholeNumber("2abc"); }},
-        {"", 13, [] { WholeNumber(""); }},
-        {"5e9", 6, [] { WholeNumber("5e9"); }},
+        {"", 13, [] { FlagBoolean(""); }},       {"yes", 13, [] { FlagBoolean("yes"); }},
+        {"1,5", 13, [] { FlagBoolean("1,5"); }}, {"2abc", 13, [] { WholeNumber("2abc"); }},
+        {"", 13, [] { WholeNumber(""); }},       {"5e9", 6, [] { WholeNumber("5e9"); }},
     };
     for (const auto &f : faults) {
         try {
@@ -74,9 +68,14 @@ TEST(SettingsRules, numberWritersUseAPointAndTheShortFormDropsTheLeadingZero)
         double value;
         const char *decimal, *shortForm;
     } cases[] = {
-        {12.5, "12.5", "12.5"}, {100, "100", "100"},  {0.25, "0.25", ".25"},
-        {-0.5, "-0.5", "-.5"},  {0, "0", "0"},        {1, "1", "1"},
-        {0.001, "0.001", ".001"}, {-12.75, "-12.75", "-12.75"},
+        {12.5, "12.5", "12.5"},
+        {100, "100", "100"},
+        {0.25, "0.25", ".25"},
+        {-0.5, "-0.5", "-.5"},
+        {0, "0", "0"},
+        {1, "1", "1"},
+        {0.001, "0.001", ".001"},
+        {-12.75, "-12.75", "-12.75"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(DecimalText(c.value), c.decimal) << c.value;
