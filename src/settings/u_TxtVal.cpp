@@ -131,7 +131,9 @@ void u_TxtValEdit::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction *action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
+        // The standard menu names its paste action by its text and shortcut only.
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            action->text().startsWith(QLineEdit::tr("&Paste"))) {
             action->disconnect();
             connect(action, &QAction::triggered, this, [this] {
                 owner.PasteText(QGuiApplication::clipboard()->text().toStdString());

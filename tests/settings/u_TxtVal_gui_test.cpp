@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 
 #include <string>
@@ -233,6 +235,25 @@ TEST_F(NumBox, aDropGoesThroughThePasteFilter)
     EXPECT_TRUE(drop.isAccepted());
     const std::string text = box.Text();
     EXPECT_TRUE(text == "1.57" || text == "71.5") << text;
+}
+
+TEST_F(NumBox, theContextMenusPasteGoesThroughTheFilter)
+{
+    set("1.2", 3);
+    QGuiApplication::clipboard()->setText("x.5");
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QApplication::sendEvent(&box.tb(), &menuEvent);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction *pasteAction = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLineEdit::tr("&Paste")))
+            pasteAction = action;
+    }
+    ASSERT_NE(pasteAction, nullptr);
+    pasteAction->trigger();
+    menu->close();
+    EXPECT_EQ(box.Text(), "1.25");
 }
 
 TEST_F(NumBox, copyAndCutTakeTheWholeText)
