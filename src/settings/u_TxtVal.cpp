@@ -35,6 +35,14 @@ QString qs(const std::string &text)
 // The runtime's character code of a key press, 0 for a key that types nothing.
 int keyAsciiOf(const QKeyEvent &event)
 {
+    // The other shortcuts of the clipboard (Shift+Insert, Shift+Delete, Ctrl+Insert) do
+    // what Ctrl+V, Ctrl+X and Ctrl+C do, through the same filter.
+    if (event.matches(QKeySequence::Paste))
+        return keyCtrlV;
+    if (event.matches(QKeySequence::Cut))
+        return keyCtrlX;
+    if (event.matches(QKeySequence::Copy))
+        return keyCtrlC;
     const int key = event.key();
     if (key == Qt::Key_Backspace)
         return keyBackspace;

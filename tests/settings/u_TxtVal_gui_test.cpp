@@ -215,6 +215,11 @@ TEST_F(NumBox, pastesAreFilteredAsAWholeAtTheCaret)
         EXPECT_EQ(box.tb().cursorPosition(), c.caretAfter) << c.name;
     }
     box.SetEingabeModus(0);
+    set("1.2", 3);
+    QGuiApplication::clipboard()->setText("a.5");
+    press(box.tb(), Qt::Key_Insert, Qt::ShiftModifier, QString());
+    EXPECT_EQ(box.Text(), "1.25") << "Shift+Insert pastes as Ctrl+V does";
+
     box.SetNurPositiv(true);
     set("", 0);
     paste(box, "-3");
