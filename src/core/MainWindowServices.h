@@ -31,6 +31,10 @@ public:
     virtual void Init_UpdateUI(const std::string &callerLabel) {}
     /// Lays the status bar out again after its line and column text changed.
     virtual void pic_Bottom_ResizeFast() {}
+    /// Registers the seven dialects as editor languages again from their sections.
+    virtual void SprachenRegistrieren() {}
+    /// Sets the automatic scrolling of every toolbar pager of the main window.
+    virtual void Pagers_SetAutoScroll(bool on) {}
 };
 
 /// The installed main window, or the do-nothing base.

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace m_Registry {
 
@@ -47,10 +48,44 @@ std::uint32_t littleEndian(std::string_view bytes)
     return n;
 }
 
+// The open batch of the settings file, and how many batches are open.
+std::unique_ptr<platform::ini::Batch> openBatch;
+int batchDepth = 0;
+std::size_t batchWrites = 0;
+
+platform::ini::Batch *batchOfSettingsFile()
+{
+    return openBatch && openBatch->path() == m_App::AppEnv.IniFile ? openBatch.get() : nullptr;
+}
+
 } // namespace
+
+INIBatch::INIBatch()
+{
+    if (batchDepth++ == 0) {
+        openBatch = std::make_unique<platform::ini::Batch>(m_App::AppEnv.IniFile);
+        batchWrites = 0;
+    }
+}
+
+std::size_t INIBatch::writes()
+{
+    return batchWrites;
+}
+
+INIBatch::~INIBatch()
+{
+    if (--batchDepth == 0) {
+        // A write that fails is lost without a message, as a single write is.
+        openBatch->commit();
+        openBatch.reset();
+    }
+}
 
 std::string INIGet(std::string_view section, std::string_view key)
 {
+    if (const platform::ini::Batch *batch = batchOfSettingsFile())
+        return batch->document().value(section, key).value_or(std::string());
     return platform::ini::readString(m_App::AppEnv.IniFile, section, key);
 }
 
@@ -70,6 +105,11 @@ std::int32_t INIGetLong(std::string_view section, std::string_view key, std::int
 
 void INIPut(std::string_view section, std::string_view key, std::string_view value)
 {
+    if (platform::ini::Batch *batch = batchOfSettingsFile()) {
+        batch->setValue(section, key, value);
+        ++batchWrites;
+        return;
+    }
     platform::ini::writeString(m_App::AppEnv.IniFile, section, key, value);
 }
 

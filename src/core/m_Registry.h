@@ -27,6 +27,24 @@ std::int32_t INIGetLong(std::string_view section, std::string_view key, std::int
 void INIPut(std::string_view section, std::string_view key, std::string_view value);
 void INIWrite(std::string_view section, std::string_view key, std::string_view value);
 
+/// One save of many keys as one replacement of the settings file. While a batch is open,
+/// INIPut and INIWrite of the settings file go into one copy of it, read when the
+/// outermost batch opened, and INIGet and its kin read that copy; the outermost batch
+/// writes the file once, atomically, when it closes. The file ends as one write per key
+/// would leave it. Batches nest; a batch opened for one settings file leaves another
+/// (AppEnv.IniFile changed meanwhile) to the single writes.
+class INIBatch
+{
+public:
+    INIBatch();
+    ~INIBatch();
+    INIBatch(const INIBatch &) = delete;
+    INIBatch &operator=(const INIBatch &) = delete;
+
+    /// The writes gathered since the outermost batch opened.
+    static std::size_t writes();
+};
+
 using RootKey = platform::reg::Root;
 
 /// The string value (REG_SZ) under HKEY_CURRENT_USER up to its first NUL, else the

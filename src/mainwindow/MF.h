@@ -104,7 +104,9 @@ public:
 
     /// Registers the seven NC dialects as editor languages, in the order dina, dinb, dinc,
     /// heidenhain, iselncp, hpgl, dxf.
-    void SprachenRegistrieren();
+    void SprachenRegistrieren() override;
+    /// Sets AutoScroll of both toolbar pagers.
+    void Pagers_SetAutoScroll(bool on) override;
     /// Reloads the toolbar icons and rebuilds both toolbars; a call while one runs does
     /// nothing.
     void Init_ChangeIcons();

@@ -40,3 +40,13 @@ void MF::ShowWhatsNew()
 {
     // Filled by the what's-new viewer: shown modally with the main window as owner.
 }
+
+void MF::Pagers_SetAutoScroll(bool on)
+{
+    // The pager has no meta-object of its own, so it is reached by its members, not by
+    // a search among the children.
+    for (Pager *pager : {pgr_Text, pgr_Graph}) {
+        if (pager)
+            pager->setAutoScroll(on);
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace platform::ini {
 
 namespace {
@@ -377,6 +379,29 @@ bool deleteKey(const std::string &path, std::string_view section, std::string_vi
 bool deleteSection(const std::string &path, std::string_view section)
 {
     return editFile(path, [&](Document &d) { return d.removeSection(section); });
+}
+
+Batch::Batch(std::string path) : filePath(std::move(path))
+{
+    readable = load(filePath, doc);
+}
+
+void Batch::setValue(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!readable)
+        return;
+    doc.setValue(section, key, value);
+    edited = true;
+}
+
+bool Batch::commit()
+{
+    if (!readable)
+        return false;
+    if (!edited)
+        return true;
+    edited = false;
+    return save(filePath, doc);
 }
 
 } // namespace platform::ini

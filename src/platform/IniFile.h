@@ -102,4 +102,28 @@ bool writeString(const std::string &path, std::string_view section, std::string_
 bool deleteKey(const std::string &path, std::string_view section, std::string_view key);
 bool deleteSection(const std::string &path, std::string_view section);
 
+/// Many edits of the file at path saved as one: the file is read once when the batch
+/// opens, every edit goes to that copy, and commit() writes it once, atomically, when an
+/// edit was made. The file ends as the same edits made one by one with writeString would
+/// leave it. A file that exists but cannot be read takes no edit: commit() is false.
+class Batch
+{
+public:
+    explicit Batch(std::string path);
+
+    const std::string &path() const { return filePath; }
+    /// The copy as edited so far (an empty document for a missing file).
+    const Document &document() const { return doc; }
+    void setValue(std::string_view section, std::string_view key, std::string_view value);
+    /// Writes the copy when an edit was made; true when nothing had to be written or the
+    /// write succeeded. The batch stays usable; a second commit writes only new edits.
+    bool commit();
+
+private:
+    std::string filePath;
+    Document doc;
+    bool readable = false;
+    bool edited = false;
+};
+
 } // namespace platform::ini

@@ -254,3 +254,29 @@ TEST(RegistryVariant, everyCommonTypeBecomesItsVariant)
         m_Registry::RegQueryValueVariant(RootKey::CurrentUser, "V", "None")))
         << "without a default: empty";
 }
+
+TEST_F(SettingsFile, aBatchReadsItsOwnWritesAndReplacesTheFileOnceAtTheOutermostEnd)
+{
+    write("[Editor]\nFontName=Consolas\n");
+    const std::string path = m_App::AppEnv.IniFile;
+    {
+        m_Registry::INIBatch outer;
+        m_Registry::INIPut("Editor", "FontName", "Courier");
+        {
+            m_Registry::INIBatch inner;
+            m_Registry::INIWrite("Backplot", "Threshold", "500");
+        }
+        EXPECT_EQ(bytes(), "[Editor]\nFontName=Consolas\n") << "an inner batch writes nothing";
+        EXPECT_EQ(m_Registry::INIGet("editor", "fontname"), "Courier");
+        EXPECT_EQ(m_Registry::INIGetLong("Backplot", "Threshold", 0), 500);
+        // A file meant by a later AppEnv is written at once, outside the batch.
+        m_App::AppEnv.IniFile = (folder / "other.ini").string();
+        m_Registry::INIPut("S", "K", "v");
+        EXPECT_EQ(m_Registry::INIGet("S", "K"), "v");
+        EXPECT_EQ(m_Registry::INIGet("Editor", "FontName"), "");
+        m_App::AppEnv.IniFile = path;
+    }
+    EXPECT_EQ(bytes(), "[Editor]\nFontName=Courier\n\n[Backplot]\nThreshold=500\n");
+    m_Registry::INIPut("Editor", "FontName", "Arial");
+    EXPECT_EQ(m_Registry::INIGet("Editor", "FontName"), "Arial") << "closed: single writes again";
+}

@@ -297,3 +297,58 @@ TEST(IniFile, aFifoInPlaceOfTheFileIsNeitherReadNorReplaced)
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+
+TEST(IniBatch, manyEditsGiveTheBytesOfOneWriteEachAndWriteOnce)
+{
+    const std::string single = scratchFile("single.ini");
+    const std::string batched = scratchFile("batched.ini");
+    const std::string start = "; kept\n[Editor]\nFontName=Consolas\n\n[Window]\r\nLeft=1\r\n";
+    writeBytes(single, start);
+    writeBytes(batched, start);
+    const struct
+    {
+        const char *section, *key, *value;
+    } edits[] = {
+        {"editor", "fontname", "Courier"}, // an existing key, other letter case
+        {"Window", "Top", "20"},           // a new key at the end of its section
+        {"Backplot", "Threshold", "500"},  // a new section
+        {"WINDOW", "Top", "30"},           // the same key twice: the last one counts
+        {"Editor", "Empty", ""},
+    };
+    platform::ini::Batch batch(batched);
+    for (const auto &e : edits) {
+        ASSERT_TRUE(platform::ini::writeString(single, e.section, e.key, e.value));
+        batch.setValue(e.section, e.key, e.value);
+    }
+    EXPECT_EQ(readBytes(batched), start) << "nothing is written before the commit";
+    EXPECT_EQ(batch.document().value("Window", "Top"), "30") << "the copy holds the edits";
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(readBytes(batched), readBytes(single));
+    // Nothing new: the commit writes nothing, so a file changed meanwhile stays.
+    writeBytes(batched, "changed");
+    EXPECT_TRUE(batch.commit());
+    EXPECT_EQ(readBytes(batched), "changed");
+}
+
+TEST(IniBatch, aMissingFileIsMadeOnlyByAnEditAndAnUnreadableOneTakesNone)
+{
+    const std::string path = scratchFile("QUARN.INI");
+    platform::ini::Batch idle(path);
+    EXPECT_TRUE(idle.commit());
+    EXPECT_FALSE(fs::exists(path));
+    platform::ini::Batch batch(path);
+    batch.setValue("S", "K", "v");
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(readBytes(path), "[S]\r\nK=v\r\n");
+
+    const std::string fifo = scratchFile("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    platform::ini::Batch blocked(fifo);
+    blocked.setValue("S", "K", "v");
+    EXPECT_FALSE(blocked.commit());
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}

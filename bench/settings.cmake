@@ -1,0 +1,5 @@
+# The settings runner: a load and save of a settings file as the settings dialog does it,
+# without a window (roundtrip), and the numeric input box driven by key presses and pastes
+# (numbox). Runs on Qt's offscreen platform.
+quarn_bench(settings_bench OWN_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_bench/main.cpp
+    LIBS quarn_settings quarn_mainwindow Qt6::Widgets)

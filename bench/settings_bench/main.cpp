@@ -1,0 +1,243 @@
+// settings_bench roundtrip --ini FILE --out OUT
+//     Copies FILE to OUT and uses OUT as the settings file: loads what the main window loads
+//     at start, fills the settings dialog's controls (program part and the seven dialect
+//     records) and saves them unchanged. No window, no document.
+//     Prints "keys N, load S s, save S s".
+// settings_bench numbox [--mode 0|1|2|3] [--stellen N] [--positive] [--range MIN MAX]
+//                       [--response MS] --cases FILE
+//     One case per line of FILE, TAB-separated: keys, paste text, value. A fresh numeric
+//     input box gets each character of the keys as one key press (byte 8 is Backspace),
+//     then the paste text pasted with Ctrl+V at the caret and the value set through d, each
+//     only when its field is not empty; the event loop runs until no Change has come for
+//     three response times. Prints "text<TAB>d<TAB>changes" per case.
+// Error-trap messages go to stderr; no box is shown.
+#include "settings/SettingsOptions.h"
+#include "settings/u_TxtVal.h"
+
+#include "core/ProgramOptions.h"
+#include "core/m_App.h"
+#include "core/m_Registry.h"
+#include "document/m_VKT.h"
+#include "mainwindow/m_UI_Settings.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: settings_bench roundtrip --ini FILE --out OUT\n"
+                 "       settings_bench numbox [--mode 0|1|2|3] [--stellen N] [--positive]\n"
+                 "                      [--range MIN MAX] [--response MS] --cases FILE\n");
+    return 2;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void reportBoxes(const platform::msgbox::Script &boxes)
+{
+    for (const platform::msgbox::Shown &box : boxes.shown())
+        std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
+}
+
+int roundtrip(const std::string &ini, const std::string &out)
+{
+    std::error_code error;
+    std::filesystem::copy_file(ini, out, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        std::fprintf(stderr, "cannot copy %s to %s: %s\n", ini.c_str(), out.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    m_App::AppEnv.IniFile = out;
+    const auto loadStart = std::chrono::steady_clock::now();
+    mf::Init_Options(mf::ProgramOptions);
+    m_VKT::LoadGraphicsSettings(m_VKT::GraphicsSettings);
+    m_UI::Init_UISettings();
+    settings::Controls controls;
+    settings::LoadOptions(controls);
+    const double load = secondsSince(loadStart);
+
+    const auto saveStart = std::chrono::steady_clock::now();
+    std::size_t keys = 0;
+    {
+        const m_Registry::INIBatch whole;
+        settings::SaveOptions(controls);
+        keys = m_Registry::INIBatch::writes();
+    }
+    const double save = secondsSince(saveStart);
+    std::printf("keys %zu, load %.4f s, save %.4f s\n", keys, load, save);
+    return 0;
+}
+
+void press(QWidget &box, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&box, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&box, &up);
+}
+
+void typeKeys(QWidget &box, const std::string &keys)
+{
+    for (const QChar c : QString::fromStdString(keys)) {
+        if (c.unicode() == 8) {
+            press(box, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+            continue;
+        }
+        int key = Qt::Key_unknown;
+        if (c.isLetter() && c.unicode() < 128)
+            key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+        else if (c.isDigit())
+            key = Qt::Key_0 + (c.unicode() - '0');
+        else if (c.unicode() >= 32 && c.unicode() < 128)
+            key = c.unicode();
+        press(box, key, Qt::NoModifier, QString(c));
+    }
+}
+
+std::vector<std::string> splitTabs(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos)
+            break;
+        start = tab + 1;
+    }
+    fields.resize(3);
+    return fields;
+}
+
+struct NumboxSetup
+{
+    int mode = 0;
+    int stellen = 4;
+    bool positive = false;
+    bool range = false;
+    double min = 0;
+    double max = 0;
+    int response = 50;
+};
+
+int numbox(const NumboxSetup &setup, const std::string &casesFile)
+{
+    std::ifstream in(casesFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", casesFile.c_str());
+        return 1;
+    }
+    m_App::ResponseTimeMs = setup.response;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::vector<std::string> f = splitTabs(line);
+        u_TxtVal box;
+        box.SetEingabeModus(setup.mode);
+        box.SetStellen(static_cast<std::int16_t>(setup.stellen));
+        box.SetNurPositiv(setup.positive);
+        box.SetUseRange(setup.range);
+        box.SetMin(setup.min);
+        box.SetMax(setup.max);
+        int changes = 0;
+        QElapsedTimer sinceChange;
+        sinceChange.start();
+        QObject::connect(&box, &u_TxtVal::Change, [&] {
+            ++changes;
+            sinceChange.restart();
+        });
+        typeKeys(box.tb(), f[0]);
+        if (!f[1].empty()) {
+            QGuiApplication::clipboard()->setText(QString::fromStdString(f[1]));
+            press(box.tb(), Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+        }
+        if (!f[2].empty())
+            box.SetD(std::strtod(f[2].c_str(), nullptr));
+        sinceChange.restart();
+        const qint64 quiet = 3LL * std::max(setup.response, 1);
+        while (sinceChange.elapsed() < quiet)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("%s\t%.15g\t%d\n", box.Text().c_str(), box.d(), changes);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return usage();
+    // Every trap message is recorded instead of shown, then printed.
+    platform::msgbox::Script boxes;
+    int result = 2;
+    if (args[0] == "roundtrip") {
+        std::string ini, out;
+        for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
+            if (args[i] == "--ini")
+                ini = args[i + 1];
+            else if (args[i] == "--out")
+                out = args[i + 1];
+            else
+                return usage();
+        }
+        if (ini.empty() || out.empty())
+            return usage();
+        result = roundtrip(ini, out);
+    } else if (args[0] == "numbox") {
+        NumboxSetup setup;
+        std::string cases;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string &a = args[i];
+            const bool hasValue = i + 1 < args.size();
+            if (a == "--positive")
+                setup.positive = true;
+            else if (a == "--mode" && hasValue)
+                setup.mode = std::atoi(args[++i].c_str());
+            else if (a == "--stellen" && hasValue)
+                setup.stellen = std::atoi(args[++i].c_str());
+            else if (a == "--response" && hasValue)
+                setup.response = std::atoi(args[++i].c_str());
+            else if (a == "--cases" && hasValue)
+                cases = args[++i];
+            else if (a == "--range" && i + 2 < args.size()) {
+                setup.range = true;
+                setup.min = std::strtod(args[++i].c_str(), nullptr);
+                setup.max = std::strtod(args[++i].c_str(), nullptr);
+            } else
+                return usage();
+        }
+        if (cases.empty())
+            return usage();
+        result = numbox(setup, cases);
+    } else {
+        return usage();
+    }
+    reportBoxes(boxes);
+    return result;
+}
