@@ -461,27 +461,30 @@ bool load(const std::string &path, Document &document)
     return ::access(path.c_str(), F_OK) != 0;
 }
 
-bool save(const std::string &path, const Document &document)
+file::WriteResult save(const std::string &path, const Document &document)
 {
-    return static_cast<bool>(file::writeAtomically(path, document.bytes()));
+    return file::writeAtomically(path, document.bytes());
 }
 
 namespace {
 
-template <typename Edit> bool editFile(const std::string &path, Edit edit)
+template <typename Edit> file::WriteResult editFile(const std::string &path, Edit edit)
 {
     Document document;
-    if (!load(path, document))
-        return false;
+    if (!load(path, document)) {
+        file::WriteResult refused;
+        refused.reason = "cannot read " + path + ", so it is not replaced";
+        return refused;
+    }
     if (!edit(document))
-        return true;
+        return file::WriteResult{true, {}};
     return save(path, document);
 }
 
 } // namespace
 
-bool writeString(const std::string &path, std::string_view section, std::string_view key,
-                 std::string_view value)
+file::WriteResult writeString(const std::string &path, std::string_view section,
+                              std::string_view key, std::string_view value)
 {
     return editFile(path, [&](Document &d) {
         d.setValue(section, key, value);
@@ -489,12 +492,13 @@ bool writeString(const std::string &path, std::string_view section, std::string_
     });
 }
 
-bool deleteKey(const std::string &path, std::string_view section, std::string_view key)
+file::WriteResult deleteKey(const std::string &path, std::string_view section,
+                            std::string_view key)
 {
     return editFile(path, [&](Document &d) { return d.removeKey(section, key); });
 }
 
-bool deleteSection(const std::string &path, std::string_view section)
+file::WriteResult deleteSection(const std::string &path, std::string_view section)
 {
     return editFile(path, [&](Document &d) { return d.removeSection(section); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,13 +105,14 @@ std::string readString(const std::string &path, std::string_view section, std::s
 /// but cannot be read. Read anew at every call.
 bool load(const std::string &path, Document &document);
 /// Writes the document atomically (see platform::file::writeAtomically).
-bool save(const std::string &path, const Document &document);
+file::WriteResult save(const std::string &path, const Document &document);
 
 /// One edit of the file at path, saved atomically. A missing file is created; a missing
-/// folder is not, and then the write is lost: the result is false.
-bool writeString(const std::string &path, std::string_view section, std::string_view key,
-                 std::string_view value);
-bool deleteKey(const std::string &path, std::string_view section, std::string_view key);
-bool deleteSection(const std::string &path, std::string_view section);
+/// folder is not, and then the write is lost. A failure carries the system's reason.
+file::WriteResult writeString(const std::string &path, std::string_view section,
+                              std::string_view key, std::string_view value);
+file::WriteResult deleteKey(const std::string &path, std::string_view section,
+                            std::string_view key);
+file::WriteResult deleteSection(const std::string &path, std::string_view section);
 
 } // namespace platform::ini
