@@ -2,13 +2,21 @@
 
 #include "ErrorTrap.h"
 #include "m_App.h"
+#include "m_CCR_Common.h"
 #include "m_Strings.h"
 
 #include "platform/IniFile.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace m_Registry {
 
@@ -28,6 +36,41 @@ std::int32_t roundToLong(double value)
     if (rounded <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(rounded);
+}
+
+std::string uiText(std::size_t number, const char *english)
+{
+    const std::string &text = m_App::LangStr[number];
+    return text.empty() ? std::string(english) : text;
+}
+
+// A lost write is said once per file and run: a start or an exit makes hundreds of writes.
+void reportLostWrite(const std::string &file, const std::string &reason)
+{
+    static std::set<std::string> reported;
+    if (!reported.insert(file).second)
+        return;
+    m_CCR_Common::MsgBoxW(uiText(2971, "The settings could not be saved, and changes made now "
+                                       "are lost when QUARN ends:") +
+                              "\r\n" + file + (reason.empty() ? "" : "\r\n" + reason),
+                          m_CCR_Common::vbExclamation);
+}
+
+// Why a file that exists cannot be read, or "" when it can be read or does not exist.
+std::string unreadableBecause(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return uiText(2970, "It is not a regular file.");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return {};
 }
 
 std::string stringValue(Root root, std::string_view keyPath, std::string_view valueName,
@@ -76,8 +119,9 @@ std::size_t INIBatch::writes()
 INIBatch::~INIBatch()
 {
     if (--batchDepth == 0) {
-        // A write that fails is lost without a message, as a single write is.
-        openBatch->commit();
+        // A write that fails is reported as a single write is.
+        if (const platform::file::WriteResult written = openBatch->commit(); !written)
+            reportLostWrite(openBatch->path(), written.reason);
         openBatch.reset();
     }
 }
@@ -110,7 +154,27 @@ void INIPut(std::string_view section, std::string_view key, std::string_view val
         ++batchWrites;
         return;
     }
-    platform::ini::writeString(m_App::AppEnv.IniFile, section, key, value);
+    const platform::file::WriteResult written =
+        platform::ini::writeString(m_App::AppEnv.IniFile, section, key, value);
+    if (!written)
+        reportLostWrite(m_App::AppEnv.IniFile, written.reason);
+}
+
+void ReportUnreadableSettings()
+{
+    std::string list;
+    for (const std::string &file :
+         {m_App::AppEnv.IniFile, platform::reg::hiveFile(Root::CurrentUser),
+          platform::reg::hiveFile(Root::ClassesRoot), platform::reg::hiveFile(Root::LocalMachine)}) {
+        if (const std::string reason = unreadableBecause(file); !reason.empty())
+            list += "\r\n" + file + ": " + reason;
+    }
+    if (!list.empty())
+        m_CCR_Common::MsgBoxW(uiText(2969, "These settings files cannot be read. QUARN runs on "
+                                           "its default settings and leaves the files as they "
+                                           "are:") +
+                                  list,
+                              m_CCR_Common::vbExclamation);
 }
 
 void INIWrite(std::string_view section, std::string_view key, std::string_view value)
@@ -141,7 +205,8 @@ std::string HKLMGet(std::string_view keyPath, std::string_view valueName, std::s
 void HKCUPut(std::string_view keyPath, std::string_view valueName, std::string_view value)
 {
     try {
-        platform::reg::setString(Root::CurrentUser, keyPath, valueName, value);
+        if (!platform::reg::setString(Root::CurrentUser, keyPath, valueName, value))
+            reportLostWrite(platform::reg::hiveFile(Root::CurrentUser), {});
     } catch (const std::exception &error) {
         trap::ReportIn(error, "mod_Registry.HKCUPut", __LINE__);
     }

@@ -22,8 +22,9 @@ std::string INIGetDefault(std::string_view section, std::string_view key, std::s
 /// The default when the value is empty, else its leading number rounded half to even
 /// (0 when it does not begin with a number), saturated to 32 bits.
 std::int32_t INIGetLong(std::string_view section, std::string_view key, std::int32_t def);
-/// Writes the value, creating key and section when missing. A write into a missing
-/// folder or an unwritable file is lost without a message.
+/// Writes the value, creating key and section when missing. A write that fails (a
+/// missing folder, an unwritable file, a full disk) is lost; the first one of a run is
+/// reported, naming the file and the system's reason.
 void INIPut(std::string_view section, std::string_view key, std::string_view value);
 void INIWrite(std::string_view section, std::string_view key, std::string_view value);
 
@@ -47,12 +48,19 @@ public:
 
 using RootKey = platform::reg::Root;
 
+/// Says once, in one message, which of the settings file and the registry files exist but
+/// cannot be read (no permission, a folder, a pipe or a device in place of the file), with
+/// the system's reason: the program then runs on its defaults, and such a file is never
+/// replaced. Nothing is said when all can be read or are missing.
+void ReportUnreadableSettings();
+
 /// The string value (REG_SZ) under HKEY_CURRENT_USER up to its first NUL, else the
 /// default (also for a value of another type, REG_EXPAND_SZ included).
 std::string HKCUGet(std::string_view keyPath, std::string_view valueName, std::string_view def);
 /// The same under HKEY_LOCAL_MACHINE.
 std::string HKLMGet(std::string_view keyPath, std::string_view valueName, std::string_view def);
-/// Writes a string value under HKEY_CURRENT_USER, creating missing keys.
+/// Writes a string value under HKEY_CURRENT_USER, creating missing keys; a failed write
+/// is reported as INIPut reports it.
 void HKCUPut(std::string_view keyPath, std::string_view valueName, std::string_view value);
 /// A 32-bit number value (REG_DWORD of at most 4 bytes), else the default.
 std::int32_t GetSettingLong(RootKey root, std::string_view keyPath, std::string_view valueName,

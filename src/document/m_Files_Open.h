@@ -83,8 +83,10 @@ bool doSaveAs(int slot);
 void doSaveAll();
 /// Writes the editor's text as cp1252 bytes, replacing the file only once the new
 /// content is complete. A character cp1252 cannot hold is asked about first; false (and
-/// the error shown) when nothing was written.
-bool WriteDocument(f_DOC &document, const std::string &path);
+/// the error shown) when nothing was written. In a folder the user may not write the file
+/// cannot be replaced: the user is asked whether to save elsewhere, and saveElsewhere
+/// tells the answer.
+bool WriteDocument(f_DOC &document, const std::string &path, bool *saveElsewhere = nullptr);
 /// A proposed file name from the editor's selection: at most 16 characters, without
 /// / \ : * ? " < > | % =.
 std::string GetDefaultFileName(platform::CmaxCtl &editor);

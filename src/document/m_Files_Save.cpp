@@ -24,11 +24,15 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace m_Files {
 
 namespace {
+
+// "The folder ... is read-only": the question that offers Save As instead.
+constexpr std::size_t readOnlyFolderText = 2950;
 
 f_DOC *documentIn(int slot)
 {
@@ -130,7 +134,7 @@ std::string GetDefaultFileName(platform::CmaxCtl &editor)
     return name.toStdString();
 }
 
-bool WriteDocument(f_DOC &document, const std::string &path)
+bool WriteDocument(f_DOC &document, const std::string &path, bool *saveElsewhere)
 {
     using namespace m_CCR_Common;
     clsWaitCursor wait;
@@ -142,6 +146,19 @@ bool WriteDocument(f_DOC &document, const std::string &path)
     // A file the user may not write is refused, never replaced by a new one.
     if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) {
         MsgBoxW(m_App::GetErrorText(75) + "\r\n" + path, vbExclamation, m_App::LangStr[1791]);
+        return false;
+    }
+    // The new content is written beside the file and renamed over it, never into the file
+    // itself: in a folder the user may not write, saving there is impossible, so the user
+    // is told so and offered another place.
+    const std::string target = platform::file::resolveLinks(path);
+    const std::string folder =
+        target.find('/') == std::string::npos ? std::string("./") : m_Strings::FolderOfPath(target);
+    if (::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
+        const int answer = MsgBoxW(folder + "\r\n" + m_App::LangStr[readOnlyFolderText],
+                                   vbExclamation | vbYesNo, m_App::LangStr[1791]);
+        if (saveElsewhere)
+            *saveElsewhere = answer == vbYes;
         return false;
     }
     const platform::file::WriteResult written = platform::file::writeAtomically(path, bytes);
@@ -163,11 +180,13 @@ bool doSave(int slot)
         const std::string path = doc->Doc_FileFullName();
         if (doc->Doc_TimeLow() == 0) {
             saved = doSaveAs(slot);
-        } else if (WriteDocument(*doc, path)) {
+        } else if (bool elsewhere = false; WriteDocument(*doc, path, &elsewhere)) {
             doc->SetChanged(false);
             m_Screen::SternchenWeg(slot);
             StoreFileTime(path, slot);
             saved = true;
+        } else if (elsewhere) {
+            saved = doSaveAs(slot);
         }
     } catch (const std::exception &error) {
         trap::Report(error, "m_Files.doSave", __LINE__);
@@ -210,8 +229,8 @@ bool doSaveAs(int slot)
         if (chosen.empty() || !doc)
             return false;
         line = __LINE__;
-        if (!WriteDocument(*doc, chosen))
-            return false;
+        if (bool elsewhere = false; !WriteDocument(*doc, chosen, &elsewhere))
+            return elsewhere && doc ? doSaveAs(slot) : false;
         doc->Editor().SetReadOnly(false);
         QCoreApplication::processEvents();
         if (!doc)

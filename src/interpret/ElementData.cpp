@@ -1,5 +1,6 @@
 #include "interpret/ElementData.h"
 
+#include "core/m_App.h"
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -246,15 +247,62 @@ ElementData &ReadFrame::appendOnRow(std::int32_t row, std::int32_t lineNo)
     return e;
 }
 
+namespace {
+
+struct ProblemRow
+{
+    ProblemKind kind;
+    std::size_t text; ///< UI text number
+    const char *english;
+};
+
+constexpr ProblemRow problemRows[] = {
+    {ProblemKind::UnreadableLine, 2951, "unreadable characters, line skipped"},
+    {ProblemKind::GCodeOutOfRange, 2952, "G code out of range"},
+    {ProblemKind::NumberOutOfRange, 2953, "number out of range"},
+    {ProblemKind::MoveOutOfRange, 2954, "coordinate out of range, move skipped"},
+    {ProblemKind::ArcOutOfRange, 2955, "coordinate out of range, arc skipped"},
+    {ProblemKind::NoArcOfRadius, 2956, "no arc of this radius reaches the end point"},
+    {ProblemKind::NoEndOfFile, 2957, "the drawing has no EOF line: it may be cut short"},
+    {ProblemKind::EndsInsidePolyline, 2958, "the drawing ends inside a polyline"},
+    {ProblemKind::EndsInsideEntity, 2959, "the drawing ends inside an entity, left out"},
+    {ProblemKind::ArcSegmentOutOfRange, 2960, "arc segment out of range, left out"},
+    {ProblemKind::SpindleOutOfRange, 2968, "spindle speed out of range"},
+};
+
+const ProblemRow &rowOf(ProblemKind kind)
+{
+    for (const ProblemRow &row : problemRows) {
+        if (row.kind == kind)
+            return row;
+    }
+    return problemRows[0];
+}
+
+std::string withDetail(const std::string &detail, const std::string &text)
+{
+    return detail.empty() ? text : detail + ": " + text;
+}
+
+} // namespace
+
+std::string problemText(const ReadProblem &problem)
+{
+    const ProblemRow &row = rowOf(problem.Kind);
+    const std::string &text = m_App::LangStr[row.text];
+    return withDetail(problem.Detail, text.empty() ? std::string(row.english) : text);
+}
+
 void ReadFrame::problem(std::int32_t lineNo, std::int32_t column, std::string_view line,
-                        std::string message)
+                        ProblemKind kind, std::string detail)
 {
     ++result.ProblemCount;
     if (result.Problems.size() >= MaxProblemRecords)
         return;
     constexpr std::size_t rawMax = 60;
-    result.Problems.push_back(
-        {lineNo, column, std::string(line.substr(0, rawMax)), std::move(message)});
+    std::string message = withDetail(detail, rowOf(kind).english);
+    result.Problems.push_back({lineNo, column, std::string(line.substr(0, rawMax)),
+                               std::move(message), kind, std::move(detail)});
 }
 
 ReadResult ReadFrame::finish()

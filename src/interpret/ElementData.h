@@ -140,14 +140,36 @@ struct ReaderInput
     bool HasOldLayers = false;
 };
 
+/// The kinds of input fault a reader reports. Each has its UI text (problemText) and an
+/// English text for runs without the UI text table.
+enum class ProblemKind : std::uint8_t {
+    UnreadableLine,       ///< characters that are no text: the line is skipped
+    GCodeOutOfRange,      ///< a G word whose number is too large
+    NumberOutOfRange,     ///< an address word (named in the detail) whose number is too large
+    MoveOutOfRange,       ///< a move whose coordinates are too large: skipped
+    ArcOutOfRange,        ///< an arc whose coordinates are too large: skipped
+    NoArcOfRadius,        ///< no arc of the programmed radius reaches the end point
+    NoEndOfFile,          ///< a drawing without its EOF line
+    EndsInsidePolyline,   ///< a drawing that ends inside a polyline
+    EndsInsideEntity,     ///< a drawing that ends inside an entity, which is left out
+    ArcSegmentOutOfRange, ///< a bulged polyline segment too large to draw: left out
+    SpindleOutOfRange,    ///< a spindle speed beyond the whole numbers of 32 bits
+};
+
 /// An input fault of one read: the read goes on, the problems are shown once at its end.
 struct ReadProblem
 {
     std::int32_t LineNo = 0;     ///< 1-based editor line, 0 when not tied to a line
     std::int32_t Column = 0;     ///< 1-based byte column in the line, 0 when unknown
     std::string Raw;             ///< the start of the line as read (cp1252 bytes)
-    std::string Message;         ///< what went wrong (UTF-8)
+    std::string Message;         ///< what went wrong, in English (UTF-8)
+    ProblemKind Kind = ProblemKind::UnreadableLine;
+    std::string Detail;          ///< the address word it concerns, or ""
 };
+
+/// What went wrong, in the UI language: the detail (an address word), ": " and the kind's
+/// UI text; the English text while the UI text table has none.
+std::string problemText(const ReadProblem &problem);
 
 /// At most this many problems are kept as records; ProblemCount counts all of them.
 inline constexpr std::size_t MaxProblemRecords = 100;
@@ -303,7 +325,7 @@ public:
 
     /// Records an input fault; the read goes on.
     void problem(std::int32_t lineNo, std::int32_t column, std::string_view line,
-                 std::string message);
+                 ProblemKind kind, std::string detail = {});
 
     ProgressPump &progressPump() { return pump; }
     const ReaderInput &readerInput() const { return input; }

@@ -64,6 +64,14 @@ const ReaderRow *rowOfLanguage(std::string_view language)
 }
 
 /// Printable form of raw line bytes for a message.
+// A UI text, or its English words while the UI text table has none (the readers also run
+// in tools that load no UI texts).
+std::string uiText(std::size_t number, const char *english)
+{
+    const std::string &text = m_App::LangStr[number];
+    return text.empty() ? std::string(english) : text;
+}
+
 std::string printable(std::string_view raw)
 {
     std::string out;
@@ -152,25 +160,31 @@ std::string problemReport(const ReadResult &result, const std::vector<std::strin
         return {};
     std::string text;
     for (const std::string &fault : settingFaults)
-        text += "Setting " + fault + "\n";
+        text += uiText(2966, "Setting") + " " + fault + "\n";
     if (result.ProblemCount > 0) {
-        text += std::to_string(result.ProblemCount) +
-                (result.ProblemCount == 1 ? " line was" : " lines were") +
-                " not read as written:\n";
+        text += std::to_string(result.ProblemCount) + " " +
+                (result.ProblemCount == 1 ? uiText(2961, "line was not read as written:")
+                                          : uiText(2962, "lines were not read as written:")) +
+                "\n";
         constexpr std::size_t shown = 10;
         for (std::size_t i = 0; i < result.Problems.size() && i < shown; ++i) {
             const ReadProblem &p = result.Problems[i];
-            text += "line " + std::to_string(p.LineNo);
+            text += uiText(2963, "line") + " " + std::to_string(p.LineNo);
             if (p.Column > 0)
-                text += ", column " + std::to_string(p.Column);
-            text += ": " + p.Message;
+                text += ", " + uiText(2964, "column") + " " + std::to_string(p.Column);
+            text += ": " + problemText(p);
             if (!p.Raw.empty())
                 text += "  [" + printable(p.Raw) + "]";
             text += "\n";
         }
-        if (result.ProblemCount > static_cast<std::int64_t>(shown))
-            text += "... and " + std::to_string(result.ProblemCount - static_cast<std::int64_t>(shown)) +
-                    " more\n";
+        if (result.ProblemCount > static_cast<std::int64_t>(shown)) {
+            std::string more = uiText(2965, "... and %1 more");
+            const std::size_t at = more.find("%1");
+            if (at != std::string::npos)
+                more.replace(at, 2,
+                             std::to_string(result.ProblemCount - static_cast<std::int64_t>(shown)));
+            text += more + "\n";
+        }
     }
     if (!result.ReaderName.empty())
         text += result.ReaderName;

@@ -261,7 +261,7 @@ private:
         if (isCommentStart[static_cast<unsigned char>(line[0])])
             return;
         if (control) {
-            frame.problem(lineNo, 0, raw, "unreadable characters, line skipped");
+            frame.problem(lineNo, 0, raw, ProblemKind::UnreadableLine);
             return;
         }
         if (!anyLetter)
@@ -286,7 +286,7 @@ private:
                 rounded <= std::numeric_limits<std::int32_t>::max())
                 spindle = static_cast<std::int32_t>(rounded);
             else
-                report(spindleAddress, "spindle speed out of range");
+                report(spindleAddress, ProblemKind::SpindleOutOfRange);
         }
 
         // Absolute and incremental mode; G90.1 and G91.1 (arc centre modes) change nothing.
@@ -320,7 +320,7 @@ private:
             double code = 0;
             if (numberAfter(g, 1, code) == Word::OutOfRange) {
                 frame.problem(currentLine, static_cast<std::int32_t>(g + 1), currentRaw,
-                              "G code out of range");
+                              ProblemKind::GCodeOutOfRange);
                 continue;
             }
             if (code == 0 || code == 1 || code == 2 || code == 3)
@@ -389,7 +389,7 @@ private:
         case Word::Ok:
             return true;
         case Word::OutOfRange:
-            report(letter, "number out of range");
+            report(letter, ProblemKind::NumberOutOfRange);
             return false;
         case Word::None:
             break;
@@ -397,12 +397,12 @@ private:
         return false;
     }
 
-    void report(const Address &letter, const char *what)
+    void report(const Address &letter, ProblemKind what)
     {
         const std::size_t p = find(letter);
         const std::int32_t column = p == std::string::npos ? 0 : static_cast<std::int32_t>(p + 1);
         frame.problem(currentLine, column, currentRaw,
-                      letter.text + ": " + what);
+                      what, letter.text);
     }
 
     /// The end point the axis words give; `given` tells whether the line has any.
@@ -469,7 +469,7 @@ private:
             for (double &c : *p)
                 c *= k;
         if (!finite(a) || !finite(b) || !finite(end)) {
-            frame.problem(currentLine, 0, currentRaw, "coordinate out of range, move skipped");
+            frame.problem(currentLine, 0, currentRaw, ProblemKind::MoveOutOfRange);
             return;
         }
         pos = end;
@@ -517,7 +517,7 @@ private:
                 // No circle of that radius joins the two points: no arc, but the tool still
                 // ends up at the programmed end point.
                 frame.problem(currentLine, 0, currentRaw,
-                              "no arc of this radius reaches the end point");
+                              ProblemKind::NoArcOfRadius);
                 pos = end;
                 return;
             }
@@ -574,7 +574,7 @@ private:
         const std::array<double, 3> scaledEnd = {ex * k, ey * k, end[a2] * k};
         if (!finite(scaled) || !finite(scaledEnd) || !std::isfinite(radius * k) ||
             !std::isfinite(cx * k) || !std::isfinite(cy * k)) {
-            frame.problem(currentLine, 0, currentRaw, "coordinate out of range, arc skipped");
+            frame.problem(currentLine, 0, currentRaw, ProblemKind::ArcOutOfRange);
             return;
         }
 

@@ -309,7 +309,7 @@ public:
         // One report for a drawing cut short: the place where it breaks off, else the
         // missing end.
         if (!sawEof && !reportedCut)
-            frame.problem(0, 0, {}, "the drawing has no EOF line: it may be cut short");
+            frame.problem(0, 0, {}, ProblemKind::NoEndOfFile);
         return frame.finish();
     }
 
@@ -365,7 +365,7 @@ private:
 
     std::int32_t rounded(std::string_view line) { return roundSaturated(number(line)); }
 
-    void cutShort(std::int32_t lineNo, std::string_view raw, const char *message)
+    void cutShort(std::int32_t lineNo, std::string_view raw, ProblemKind message)
     {
         frame.problem(lineNo, 0, raw, message);
         reportedCut = true;
@@ -373,7 +373,7 @@ private:
 
     void outOfRange(std::int32_t index, std::string_view line)
     {
-        frame.problem(index + 1, 0, line, "number out of range");
+        frame.problem(index + 1, 0, line, ProblemKind::NumberOutOfRange);
     }
 
     // -----------------------------------------------------------------------------------
@@ -475,7 +475,7 @@ private:
             const int code = groupCode(lines.read());
             const std::string_view value = lines.read();
             if (lines.pastEnd()) {
-                cutShort(polylineLine + 1, "POLYLINE", "the drawing ends inside a polyline");
+                cutShort(polylineLine + 1, "POLYLINE", ProblemKind::EndsInsidePolyline);
                 return After::End;
             }
             if (code == 70) {
@@ -547,7 +547,7 @@ private:
             } while (code != 0);
 
             if (vertexCut) {
-                cutShort(vertexLine + 1, "VERTEX", "the drawing ends inside a polyline");
+                cutShort(vertexLine + 1, "VERTEX", ProblemKind::EndsInsidePolyline);
                 return After::End;
             }
             if (spoiled) {
@@ -565,7 +565,7 @@ private:
 
             if (!seqEnd && nextVertexLine < 0 && lines.pastEnd()) {
                 // The vertex is whole, but the polyline breaks off after it: not closed.
-                cutShort(vertexLine + 1, "VERTEX", "the drawing ends inside a polyline");
+                cutShort(vertexLine + 1, "VERTEX", ProblemKind::EndsInsidePolyline);
                 return After::End;
             }
             const bool ended = seqEnd || nextVertexLine < 0;
@@ -618,7 +618,7 @@ private:
         const double a2 = m_Math::VectorAngleDeg(cx, cy, x2, y2);
         const double a1 = m_Math::VectorAngleDeg(cx, cy, x1, y1);
         if (!allFinite({c, r, cx, cy, a1, a2, v1.z})) {
-            frame.problem(lineNo, 0, "VERTEX", "arc segment out of range, left out");
+            frame.problem(lineNo, 0, "VERTEX", ProblemKind::ArcSegmentOutOfRange);
             return;
         }
         ElementData &e = append(lineNo, colour);
@@ -729,7 +729,7 @@ private:
         }
         const std::int32_t lineNo = nameLine + 1;
         if (lines.pastEnd()) {
-            cutShort(lineNo, "", "the drawing ends inside an entity, left out");
+            cutShort(lineNo, "", ProblemKind::EndsInsideEntity);
             return;
         }
         if (spoiled)

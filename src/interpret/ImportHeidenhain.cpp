@@ -80,7 +80,7 @@ private:
             return;
         const LineContext ctx{frame, line, raw, lineNo};
         if (textsteps::hasControlByte(line)) {
-            frame.problem(lineNo, 0, raw, "unreadable characters, line skipped");
+            frame.problem(lineNo, 0, raw, ProblemKind::UnreadableLine);
             return;
         }
 

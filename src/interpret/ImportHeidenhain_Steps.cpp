@@ -61,7 +61,7 @@ bool readGiven(const LineContext &ctx, std::string_view letter, double &value)
         return false;
     if (leadingNumber(text, value) != NumberStatus::Ok) {
         ctx.frame.problem(ctx.lineNo, columnOf(ctx, letter), ctx.raw,
-                          std::string(letter) + ": number out of range");
+                          ProblemKind::NumberOutOfRange, std::string(letter));
         return false;
     }
     return true;
@@ -74,7 +74,7 @@ bool roundToInt32(const LineContext &ctx, std::string_view what, double value, s
     if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
           rounded <= std::numeric_limits<std::int32_t>::max())) {
         ctx.frame.problem(ctx.lineNo, columnOf(ctx, what), ctx.raw,
-                          std::string(what) + ": number out of range");
+                          ProblemKind::NumberOutOfRange, std::string(what));
         return false;
     }
     result = static_cast<std::int32_t>(rounded);
@@ -95,7 +95,7 @@ StepResult arcStep(const LineContext &ctx, const Modal &modal, const Point &p, c
     const double x2 = e[0] * scale, y2 = e[1] * scale, z2 = e[2] * scale;
     const double cx = c1 * scale, cy = c2 * scale, radius = r * scale;
     if (!allFinite({x1, y1, z1, x2, y2, z2, cx, cy, radius, a1, a2, z2 - z1})) {
-        ctx.frame.problem(ctx.lineNo, 0, ctx.raw, "coordinate out of range, arc skipped");
+        ctx.frame.problem(ctx.lineNo, 0, ctx.raw, ProblemKind::ArcOutOfRange);
         return StepResult::OutOfRange;
     }
     if (r == 0)
@@ -125,7 +125,7 @@ StepResult straightStep(const LineContext &ctx, const Modal &modal, const Point 
     const double x1 = q[0] * scale, y1 = q[1] * scale, z1 = q[2] * scale;
     const double x2 = e[0] * scale, y2 = e[1] * scale, z2 = e[2] * scale;
     if (!allFinite({x1, y1, z1, x2, y2, z2})) {
-        ctx.frame.problem(ctx.lineNo, 0, ctx.raw, "coordinate out of range, move skipped");
+        ctx.frame.problem(ctx.lineNo, 0, ctx.raw, ProblemKind::MoveOutOfRange);
         return StepResult::OutOfRange;
     }
     ElementData &el = ctx.frame.append(modal.layer, ctx.lineNo);

@@ -64,7 +64,7 @@ private:
         const std::string_view line = prepared;
         const LineContext ctx{frame, line, raw, lineNo};
         if (textsteps::hasControlByte(line)) {
-            frame.problem(lineNo, 0, raw, "unreadable characters, line skipped");
+            frame.problem(lineNo, 0, raw, ProblemKind::UnreadableLine);
             return;
         }
 

@@ -3,6 +3,7 @@
 #include "core/m_Registry.h"
 #include "core/m_Strings.h"
 
+#include "core/m_App.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -143,7 +144,9 @@ NCSettings NCSettingsFromValues(const SettingLookup &lookup, const NCSettings &p
     if (!booleanText(invert, s.NCInvertArc)) {
         s.NCInvertArc = previous.NCInvertArc;
         if (problems)
-            problems->push_back("NCInvertArc: \"" + invert + "\" is not a Boolean value");
+            problems->push_back("NCInvertArc: \"" + invert + "\" " +
+                                (m_App::LangStr[2967].empty() ? std::string("is not a Boolean value")
+                                                              : m_App::LangStr[2967]));
     }
 
     s.NCFullCircleArc = number(lookup("NCFullCircleArc")) != 0;

@@ -5,6 +5,7 @@
 #include "f_Splash_Help.h"
 
 #include "core/ErrorTrap.h"
+#include "core/m_Registry.h"
 
 #include "platform/InstanceLink.h"
 
@@ -61,6 +62,7 @@ void f_Splash::Form_Load()
             m_App::UnloadAll();
             return;
         }
+        m_Registry::ReportUnreadableSettings();
     } catch (const std::exception &error) {
         trap::Report(error, "f_Splash.Form_Load", __LINE__);
     }

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,51 @@ mode_t currentUmask()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}
+
+std::string nameOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary file is hidden and named after its target, so a write that was killed
+// leaves nothing in the user's view and the next write of the same file finds it.
+constexpr std::string_view tempMarker = ".quarn-";
+constexpr std::size_t tempRandomChars = 6; // what mkostemp fills in
+
+std::string tempPrefix(const std::string &target)
+{
+    return "." + nameOf(target) + std::string(tempMarker);
+}
+
+// Removes the temporary files that earlier writes of the target left when they were
+// killed. A writer holds a lock on its temporary file until it is renamed, so a file
+// whose lock can be taken has no writer any more.
+void removeStaleTemps(const std::string &target)
+{
+    const std::string folder = folderOf(target);
+    const std::string prefix = tempPrefix(target);
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + tempRandomChars || !name.starts_with(prefix))
+            continue;
+        const std::string path = folder + "/" + std::string(name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 bool writeFully(int fd, std::string_view bytes)
@@ -128,12 +175,16 @@ WriteResult writeAtomically(const std::string &path, std::string_view bytes)
         return result;
     }
 
-    std::string temp = target + ".XXXXXX";
+    removeStaleTemps(target);
+    std::string temp =
+        folderOf(target) + "/" + tempPrefix(target) + std::string(tempRandomChars, 'X');
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         result.reason = systemReason("cannot create a temporary file for", target);
         return result;
     }
+    // Held until the file is closed: it tells a later write that this one is alive.
+    ::flock(fd, LOCK_EX);
     auto fail = [&](const char *what) {
         result.reason = systemReason(what, target);
         ::close(fd);

@@ -3,6 +3,11 @@
 #include "AtomicFile.h"
 #include "Cp1252.h"
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -41,6 +46,14 @@ bool sameName(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+// What crosses the interface should be UTF-8; bytes that are not (a file name from a
+// foreign system, text of an NC program) are read as Windows-1252, which every byte
+// string is. Written raw, they would turn a UTF-8 file into one that reads as cp1252.
+std::string asUtf8(std::string_view text)
+{
+    return utf8::isValid(text) ? std::string(text) : cp1252::toUtf8(text);
 }
 
 // A written value must stay on its line.
@@ -226,14 +239,16 @@ void Document::terminateLastLine()
 
 void Document::setValue(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string text = oneLine(value);
-    ensureEncodable(section);
-    ensureEncodable(key);
+    const std::string sectionName = asUtf8(section);
+    const std::string keyName = asUtf8(key);
+    const std::string text = oneLine(asUtf8(value));
+    ensureEncodable(sectionName);
+    ensureEncodable(keyName);
     ensureEncodable(text);
-    const std::size_t head = findSection(section);
+    const std::size_t head = findSection(sectionName);
     if (head == std::string::npos) {
-        const std::string sectionLine = "[" + encode(oneLine(section)) + "]";
-        const std::string entryLine = encode(oneLine(key)) + "=" + encode(text);
+        const std::string sectionLine = "[" + encode(oneLine(sectionName)) + "]";
+        const std::string entryLine = encode(oneLine(keyName)) + "=" + encode(text);
         terminateLastLine();
         if (!lines.empty() && !trim(lines.back().text).empty())
             lines.push_back({std::string(), newline});
@@ -244,12 +259,12 @@ void Document::setValue(std::string_view section, std::string_view key, std::str
     const std::size_t end = sectionEnd(head);
     for (std::size_t i = head + 1; i < end; ++i) {
         const Parsed p = parse(i);
-        if (p.kind == Kind::Entry && sameName(p.name, key)) {
+        if (p.kind == Kind::Entry && sameName(p.name, keyName)) {
             lines[i].text = lines[i].text.substr(0, p.valueStart) + encode(text);
             return;
         }
     }
-    const std::string entryLine = encode(oneLine(key)) + "=" + encode(text);
+    const std::string entryLine = encode(oneLine(keyName)) + "=" + encode(text);
     // After the section's last line that is not blank, so blank separators stay below.
     std::size_t at = end;
     while (at > head + 1 && trim(lines[at - 1].text).empty())
@@ -316,13 +331,118 @@ std::string Document::bytes() const
     return out;
 }
 
+namespace {
+
+std::string lowerName(std::string_view name)
+{
+    std::string out(name);
+    for (char &c : out)
+        c = lowerAscii(c);
+    return out;
+}
+
+struct Identity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0; // nanoseconds
+    bool operator==(const Identity &) const = default;
+};
+
+std::optional<Identity> identityOf(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Identity{st.st_dev, st.st_ino, st.st_size,
+                    std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The settings file and the registry hives are read hundreds of times at a start; parsing
+// a large file at every read made the start grow with the file's size.
+struct CachedFile
+{
+    std::string path;
+    Identity identity;
+    std::shared_ptr<const Document::Values> values;
+};
+
+class ValueCache
+{
+public:
+    std::shared_ptr<const Document::Values> valuesOf(const std::string &path)
+    {
+        const std::optional<Identity> identity = identityOf(path);
+        if (!identity)
+            return nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const CachedFile &file : files) {
+                if (file.path == path && file.identity == *identity)
+                    return file.values;
+            }
+        }
+        std::string bytes;
+        if (!file::readAll(path, bytes))
+            return nullptr;
+        auto values = std::make_shared<const Document::Values>(Document(bytes).values());
+        std::lock_guard<std::mutex> lock(mutex);
+        std::erase_if(files, [&](const CachedFile &file) { return file.path == path; });
+        if (files.size() >= kept)
+            files.erase(files.begin());
+        // The identity of before the read: a file replaced during the read differs from it
+        // at the next call and is read again.
+        files.push_back({path, *identity, values});
+        return values;
+    }
+
+private:
+    static constexpr std::size_t kept = 6;
+    std::mutex mutex;
+    std::vector<CachedFile> files;
+};
+
+ValueCache &valueCache()
+{
+    static ValueCache cache;
+    return cache;
+}
+
+} // namespace
+
+Document::Values Document::values() const
+{
+    Values out;
+    std::unordered_map<std::string, std::string> *current = nullptr;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Parsed p = parse(i);
+        if (p.kind == Kind::Section) {
+            // Only the first section of a name is read; later ones are passed over.
+            const auto [it, made] = out.try_emplace(lowerName(p.name));
+            current = made ? &it->second : nullptr;
+        } else if (p.kind == Kind::Entry && current) {
+            current->try_emplace(lowerName(p.name), std::move(p.value));
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> readValue(const std::string &path, std::string_view section,
                                      std::string_view key)
 {
-    std::string bytes;
-    if (!file::readAll(path, bytes))
+    const std::shared_ptr<const Document::Values> values = valueCache().valuesOf(path);
+    if (!values)
         return std::nullopt;
-    return Document(bytes).value(section, key);
+    const auto s = values->find(lowerName(section));
+    if (s == values->end())
+        return std::nullopt;
+    const auto k = s->second.find(lowerName(key));
+    if (k == s->second.end())
+        return std::nullopt;
+    return k->second;
 }
 
 std::string readString(const std::string &path, std::string_view section, std::string_view key)
@@ -343,27 +463,30 @@ bool load(const std::string &path, Document &document)
     return ::access(path.c_str(), F_OK) != 0;
 }
 
-bool save(const std::string &path, const Document &document)
+file::WriteResult save(const std::string &path, const Document &document)
 {
-    return static_cast<bool>(file::writeAtomically(path, document.bytes()));
+    return file::writeAtomically(path, document.bytes());
 }
 
 namespace {
 
-template <typename Edit> bool editFile(const std::string &path, Edit edit)
+template <typename Edit> file::WriteResult editFile(const std::string &path, Edit edit)
 {
     Document document;
-    if (!load(path, document))
-        return false;
+    if (!load(path, document)) {
+        file::WriteResult refused;
+        refused.reason = "cannot read " + path + ", so it is not replaced";
+        return refused;
+    }
     if (!edit(document))
-        return true;
+        return file::WriteResult{true, {}};
     return save(path, document);
 }
 
 } // namespace
 
-bool writeString(const std::string &path, std::string_view section, std::string_view key,
-                 std::string_view value)
+file::WriteResult writeString(const std::string &path, std::string_view section,
+                              std::string_view key, std::string_view value)
 {
     return editFile(path, [&](Document &d) {
         d.setValue(section, key, value);
@@ -371,12 +494,13 @@ bool writeString(const std::string &path, std::string_view section, std::string_
     });
 }
 
-bool deleteKey(const std::string &path, std::string_view section, std::string_view key)
+file::WriteResult deleteKey(const std::string &path, std::string_view section,
+                            std::string_view key)
 {
     return editFile(path, [&](Document &d) { return d.removeKey(section, key); });
 }
 
-bool deleteSection(const std::string &path, std::string_view section)
+file::WriteResult deleteSection(const std::string &path, std::string_view section)
 {
     return editFile(path, [&](Document &d) { return d.removeSection(section); });
 }
@@ -394,12 +518,12 @@ void Batch::setValue(std::string_view section, std::string_view key, std::string
     edited = true;
 }
 
-bool Batch::commit()
+file::WriteResult Batch::commit()
 {
     if (!readable)
-        return false;
+        return file::WriteResult{false, "cannot read " + filePath + ", so it is not replaced"};
     if (!edited)
-        return true;
+        return file::WriteResult{true, {}};
     edited = false;
     return save(filePath, doc);
 }

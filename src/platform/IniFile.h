@@ -1,8 +1,11 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 /// Private-profile files: "[Section]" lines open sections, "key=value" lines hold values.
@@ -35,9 +38,16 @@ public:
     /// Key names of the first section of that name, in file order.
     std::vector<std::string> keyNames(std::string_view section) const;
 
+    /// Every value as value() reads it, by section and key name in ASCII lower case: the
+    /// first section of a name and its first key of a name.
+    using Values = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+    Values values() const;
+
     /// Replaces the value of the key, or adds the key at the end of its section, or adds
     /// the section at the end of the file. CR, LF and NUL in the value would break the
-    /// file's lines and are written as blanks.
+    /// file's lines and are written as blanks. Names and a value that are not valid UTF-8
+    /// are taken as Windows-1252 bytes and converted, so that no value can change how the
+    /// rest of its file reads.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
     /// Adds an empty section when there is none of that name.
     void addSection(std::string_view section);
@@ -83,24 +93,27 @@ private:
 };
 
 /// The value of the key in the file at path; nothing when the file, the section or the
-/// key is missing. The file is read anew at every call.
+/// key is missing. The values of the last few files read are kept and read again only
+/// when the file's identity (device, inode, size, modification time) has changed, so a
+/// change made by any program is seen at the next call.
 std::optional<std::string> readValue(const std::string &path, std::string_view section,
                                      std::string_view key);
 /// The value, or "" when missing.
 std::string readString(const std::string &path, std::string_view section, std::string_view key);
 
 /// The file as a document; an empty document when it is missing. false when it exists
-/// but cannot be read.
+/// but cannot be read. Read anew at every call.
 bool load(const std::string &path, Document &document);
 /// Writes the document atomically (see platform::file::writeAtomically).
-bool save(const std::string &path, const Document &document);
+file::WriteResult save(const std::string &path, const Document &document);
 
 /// One edit of the file at path, saved atomically. A missing file is created; a missing
-/// folder is not, and then the write is lost: the result is false.
-bool writeString(const std::string &path, std::string_view section, std::string_view key,
-                 std::string_view value);
-bool deleteKey(const std::string &path, std::string_view section, std::string_view key);
-bool deleteSection(const std::string &path, std::string_view section);
+/// folder is not, and then the write is lost. A failure carries the system's reason.
+file::WriteResult writeString(const std::string &path, std::string_view section,
+                              std::string_view key, std::string_view value);
+file::WriteResult deleteKey(const std::string &path, std::string_view section,
+                            std::string_view key);
+file::WriteResult deleteSection(const std::string &path, std::string_view section);
 
 /// Many edits of the file at path saved as one: the file is read once when the batch
 /// opens, every edit goes to that copy, and commit() writes it once, atomically, when an
@@ -116,8 +129,9 @@ public:
     const Document &document() const { return doc; }
     void setValue(std::string_view section, std::string_view key, std::string_view value);
     /// Writes the copy when an edit was made; true when nothing had to be written or the
-    /// write succeeded. The batch stays usable; a second commit writes only new edits.
-    bool commit();
+    /// write succeeded, else the reason. The batch stays usable; a second commit writes only
+    /// new edits.
+    file::WriteResult commit();
 
 private:
     std::string filePath;

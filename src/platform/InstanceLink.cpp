@@ -27,6 +27,15 @@ constexpr char magic[8] = {'Q', 'U', 'A', 'R', 'N', 'H', 'O', '\0'};
 constexpr std::size_t headerBytes = sizeof(magic) + 4 + 4;
 // A sender that connects and then says nothing does not hold a connection for ever.
 constexpr int connectionTimeoutMs = 5000;
+// A hand-over is one short message, so a few connections at a time serve every real start;
+// a flood of connections beyond them is closed at once instead of taking file descriptors
+// the program needs to open and save files. A refused sender tries again.
+constexpr std::size_t maxConnections = 8;
+// At most this many accepts per wake-up, so a flood cannot hold the event loop.
+constexpr int acceptsPerWakeUp = 64;
+// Out of file descriptors, the pending connection stays queued and the socket stays
+// readable: accepting pauses for a moment instead of spinning on it.
+constexpr int acceptPauseMs = 200;
 
 std::string systemError(const std::string &what)
 {
@@ -295,14 +304,16 @@ void InstanceLink::stopListening()
 
 void InstanceLink::acceptPending()
 {
-    for (;;) {
+    for (int round = 0; round < acceptsPerWakeUp; ++round) {
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                pauseAccepting();
             return;
         }
-        if (!sameUser(fd)) {
+        if (connections.size() >= maxConnections || !sameUser(fd)) {
             ::close(fd);
             continue;
         }
@@ -318,6 +329,15 @@ void InstanceLink::acceptPending()
         c->timeout->start(connectionTimeoutMs);
         connections.push_back(std::move(connection));
     }
+}
+
+void InstanceLink::pauseAccepting()
+{
+    if (!acceptNotifier || !acceptNotifier->isEnabled())
+        return;
+    acceptNotifier->setEnabled(false);
+    QSocketNotifier *notifier = acceptNotifier.get();
+    QTimer::singleShot(acceptPauseMs, notifier, [notifier] { notifier->setEnabled(true); });
 }
 
 void InstanceLink::readFrom(Connection *c)
@@ -395,6 +415,8 @@ InstanceLink::Decoded InstanceLink::decode(std::string_view bytes,
                                            std::vector<std::string> &arguments)
 {
     arguments.clear();
+    if (bytes.empty())
+        return Decoded::Incomplete; // and memcmp must not see the null data of an empty view
     const std::size_t known = std::min(bytes.size(), sizeof(magic));
     if (std::memcmp(bytes.data(), magic, known) != 0)
         return Decoded::Invalid;

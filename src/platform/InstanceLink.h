@@ -23,7 +23,8 @@ class QSocketNotifier;
 /// argument as its byte length and its UTF-8 bytes; every number 32-bit little-endian.
 /// At most maxArguments arguments of at most maxArgumentBytes each and maxMessageBytes in
 /// all. Answers: 'A' taken over, 'R' refused for now (the primary is closing), 'V' a
-/// version the primary does not speak. Peers of another user are cut off unanswered.
+/// version the primary does not speak. Peers of another user are cut off unanswered, and
+/// so is every connection beyond the few served at a time.
 namespace platform {
 
 class InstanceLink
@@ -95,6 +96,7 @@ private:
 
     InstanceLink(int lockFd, int listenFd, std::string socketPath);
     void acceptPending();
+    void pauseAccepting();
     void readFrom(Connection *connection);
     void drop(Connection *connection);
 

@@ -373,7 +373,7 @@ bool set(Root root, std::string_view keyPath, std::string_view name, const Value
     const std::string file = hiveFile(root);
     if (!ensureHiveFolder(file))
         return false;
-    return ini::writeString(file, sectionOf(keyPath), keyOf(name), textOf(value));
+    return static_cast<bool>(ini::writeString(file, sectionOf(keyPath), keyOf(name), textOf(value)));
 }
 
 bool setString(Root root, std::string_view keyPath, std::string_view name, std::string_view text)
@@ -417,7 +417,7 @@ bool deleteTree(Root root, std::string_view keyPath)
         if (isBelowOrSame(section, key))
             changed = document.removeSection(section) || changed;
     }
-    return !changed || ini::save(file, document);
+    return !changed || static_cast<bool>(ini::save(file, document));
 }
 
 } // namespace platform::reg

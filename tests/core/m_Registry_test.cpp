@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using m_Registry::RegVariant;
@@ -124,13 +128,68 @@ TEST_F(SettingsFile, writesCreateSectionAndKeyAndReplaceOnlyTheirLine)
     EXPECT_EQ(m_Registry::INIGet("window", "top"), "3");
 }
 
-TEST_F(SettingsFile, aWriteIntoAMissingFolderIsLostWithoutAMessage)
+TEST_F(SettingsFile, aWriteIntoAMissingFolderIsLostAndReportedOnce)
 {
     m_App::AppEnv.IniFile = (folder / "gone" / "QUARN.INI").string();
     m_Registry::INIPut("Window", "Left", "1");
-    EXPECT_FALSE(fs::exists(folder / "gone"));
+    m_Registry::INIPut("Window", "Top", "2");
+    EXPECT_FALSE(fs::exists(folder / "gone")) << "the folder is never made";
     EXPECT_EQ(m_Registry::INIGet("Window", "Left"), "");
-    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(boxes.shown().size(), 1u) << "one message for every lost write of the run";
+    EXPECT_NE(boxes.shown()[0].text.find(m_App::AppEnv.IniFile), std::string::npos);
+    EXPECT_NE(boxes.shown()[0].text.find("No such file or directory"), std::string::npos)
+        << boxes.shown()[0].text;
+}
+
+TEST_F(SettingsFile, aSettingsFileThatCannotBeReadIsNamedOnceWithItsReasonAndKept)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const fs::path &)> make;
+        const char *reason; // "" when nothing may be said
+    };
+    const Case cases[] = {
+        {"a readable file", [](const fs::path &p) { std::ofstream(p) << "[S]\r\n"; }, ""},
+        {"no file at all", [](const fs::path &) {}, ""},
+        {"a folder", [](const fs::path &p) { fs::create_directories(p); }, "not a regular file"},
+        {"a pipe", [](const fs::path &p) { ::mkfifo(p.c_str(), 0600); }, "not a regular file"},
+        {"a link to a device", [](const fs::path &p) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+    };
+    for (const Case &c : cases) {
+        const fs::path file = folder / c.name / "QUARN.INI";
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        m_App::AppEnv.IniFile = file.string();
+        const std::size_t before = boxes.shown().size();
+        m_Registry::ReportUnreadableSettings();
+        if (*c.reason == 0) {
+            EXPECT_EQ(boxes.shown().size(), before) << c.name;
+            continue;
+        }
+        ASSERT_EQ(boxes.shown().size(), before + 1) << c.name;
+        const std::string &text = boxes.shown().back().text;
+        EXPECT_NE(text.find(file.string() + ": "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        m_Registry::INIPut("S", "K", "v");
+        EXPECT_EQ(fs::symlink_status(file).type() == fs::file_type::regular, false)
+            << c.name << ": the file is never replaced";
+    }
+}
+
+TEST_F(SettingsFile, aSettingsFileWithoutReadPermissionIsNamed)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    write("[S]\r\nK=v\r\n");
+    ::chmod(m_App::AppEnv.IniFile.c_str(), 0);
+    m_Registry::ReportUnreadableSettings();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("Permission denied"), std::string::npos);
+    m_Registry::INIPut("S", "K", "w");
+    ::chmod(m_App::AppEnv.IniFile.c_str(), 0600);
+    EXPECT_EQ(bytes(), "[S]\r\nK=v\r\n") << "never replaced";
 }
 
 TEST(RegistryStrings, onlyPlainStringsAreReadAndCutAtTheirFirstNul)

@@ -14,6 +14,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace doctest;
 
 namespace {
@@ -87,6 +90,37 @@ TEST_F(Saving, aFailedWriteKeepsTheOldFileAndTheMarker)
     EXPECT_TRUE(d->Changed());
     EXPECT_EQ(d->windowTitle().toStdString(), "part.nc*");
     EXPECT_EQ(readFile(path), "G1 X1\r\n");
+}
+
+TEST_F(Saving, aWritableFileInAReadOnlyFolderOffersSaveAsAndIsNeverWrittenInPlace)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder";
+    const std::string locked = folder + "/locked";
+    std::filesystem::create_directories(locked);
+    m_Files::doOpen(writeFile("locked/part.nc", "G1 X1\r\n"));
+    f_DOC *d = doc(m_Files::DocCount);
+    ASSERT_NE(d, nullptr);
+    ::chmod(locked.c_str(), 0555);
+    d->Editor().SetSelText("X");
+
+    boxes->answer(m_CCR_Common::vbNo);
+    EXPECT_FALSE(m_Files::doSave(1));
+    ASSERT_EQ(boxes->shown().size(), 1u);
+    EXPECT_NE(boxes->shown()[0].text.find(locked), std::string::npos) << "the folder is named";
+    EXPECT_TRUE(dialogs.empty()) << "No keeps the document unsaved";
+    EXPECT_TRUE(d->Changed());
+
+    boxes->answer(m_CCR_Common::vbYes);
+    answer = folder + "/elsewhere.nc";
+    EXPECT_TRUE(m_Files::doSave(1));
+    EXPECT_EQ(dialogs.size(), 1u) << "Yes opens Save as";
+    EXPECT_EQ(readFile(answer), "XG1 X1\r\n");
+    EXPECT_EQ(readFile(locked + "/part.nc"), "G1 X1\r\n") << "the file itself is untouched";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked),
+                            std::filesystem::directory_iterator()),
+              1);
+    ::chmod(locked.c_str(), 0755);
 }
 
 TEST_F(Saving, saveAsProposesANameAndMovesTheDocumentToTheChosenFile)

@@ -1,10 +1,14 @@
 #include "interpret/GrafikMachen.h"
 
 #include "core/MainWindowServices.h"
+#include "core/m_App.h"
+
+#include "SealedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -263,3 +267,47 @@ TEST(GrafikMachen, SelectionIsTakenFromTheEditor)
 }
 
 } // namespace
+
+namespace {
+
+// Loads the shipped UI texts of a language for one test and empties them afterwards.
+struct ShippedTexts
+{
+    explicit ShippedTexts(const std::string &code)
+    {
+        const std::filesystem::path lang = std::filesystem::path(testenv::folders().scratch) / "Lang";
+        std::filesystem::create_directories(lang);
+        std::filesystem::copy_file(std::filesystem::path(testenv::sourceDir()) / "data/Lang" /
+                                       (code + ".TXR"),
+                                   lang / (code + ".TXR"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        m_App::AppEnv.LanguageFile = (lang / (code + ".TXC")).string();
+        loaded = m_App::LoadLanguageFile();
+    }
+    ~ShippedTexts()
+    {
+        for (std::string &text : m_App::LangStr)
+            text.clear();
+    }
+    bool loaded = false;
+};
+
+} // namespace
+
+TEST(GrafikMachen, TheProblemReportSpeaksTheUILanguage)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.text = "S99999999999\r\nG1 X1\r\nS99999999999\r\nG1 X" + std::string(400, '9');
+    ShippedTexts german("DEU");
+    ASSERT_TRUE(german.loaded);
+    GrafikMachen(doc, "open");
+    ASSERT_EQ(doc.messages.size(), 1u);
+    const std::string &report = doc.messages[0];
+    for (const char *words : {"3 [2962] Zeilen wurden nicht wie geschrieben gelesen:",
+                              "[2963] Zeile 4",
+                              "S: [2968] Spindeldrehzahl au\xC3\x9F" "erhalb des Bereichs",
+                              "X: [2953] Zahl au\xC3\x9F" "erhalb des Bereichs"})
+        EXPECT_NE(report.find(words), std::string::npos) << words << "\n" << report;
+    EXPECT_EQ(report.find("not read"), std::string::npos) << report;
+}

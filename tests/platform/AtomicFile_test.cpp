@@ -6,7 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -142,4 +146,53 @@ TEST(ReadAll, onlyRegularFilesAreRead)
     writeBytes(folder / "empty", "");
     EXPECT_TRUE(readAll((folder / "empty").string(), bytes));
     EXPECT_EQ(bytes, "");
+}
+
+TEST(AtomicWrite, aTemporaryFileLeftByAKilledWriteIsHiddenAndGoesAtTheNextWrite)
+{
+    const fs::path folder = scratch();
+    const fs::path file = folder / "part.nc";
+    writeBytes(file, "old");
+    // What a killed write of part.nc leaves, beside files that are none of its leftovers.
+    const fs::path stale = folder / ".part.nc.quarn-Ab12Cd";
+    const std::string keep[] = {"part.nc.backup", ".other.nc.quarn-Ab12Cd", ".part.nc.quarn-long-name",
+                                "part.nc.quarn-Ab12Cd"};
+    writeBytes(stale, "half a program");
+    for (const std::string &name : keep)
+        writeBytes(folder / name, "mine");
+
+    ASSERT_TRUE(writeAtomically(file.string(), "new"));
+    EXPECT_EQ(readBytes(file), "new");
+    EXPECT_FALSE(fs::exists(stale));
+    for (const std::string &name : keep)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_EQ(entries(folder), 1u + std::size(keep));
+}
+
+TEST(AtomicWrite, aTemporaryFileOfAWriteStillRunningIsLeftAlone)
+{
+    const fs::path folder = scratch();
+    const fs::path file = folder / "part.nc";
+    const fs::path running = folder / ".part.nc.quarn-Xy98Zw";
+    writeBytes(running, "being written");
+    // Another process writing part.nc holds the lock on its temporary file.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(running.c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        char byte = 'r';
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(writeAtomically(file.string(), "new"));
+    EXPECT_TRUE(fs::exists(running));
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }

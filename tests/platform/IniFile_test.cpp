@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -351,4 +352,66 @@ TEST(IniBatch, aMissingFileIsMadeOnlyByAnEditAndAnUnreadableOneTakesNone)
     };
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(IniFile, aReadFromTheFileReadsAsTheDocumentDoes)
+{
+    // The file's values are kept between reads; what they give must not differ from a
+    // fresh reading of the document, whatever the lines look like.
+    const std::string bytes = sample + "[S]\r\nK=first\r\nk=second\r\n[ s ]\r\nK=later\r\n"
+                                       "[U]\r\nK=Gr\xC3\xB6\xC3\x9F" "e\r\n";
+    const std::string path = scratchFile("QUARN.INI");
+    writeBytes(path, bytes);
+    const Document d(bytes);
+    const std::pair<const char *, const char *> keys[] = {
+        {"Editor", "TabWidth"}, {"EDITOR", "fontname"}, {"Editor", "Quoted"}, {"Editor", "Empty"},
+        {"Editor", "NoEquals"}, {"Window", "Left"},     {"S", "K"},           {"s", "k"},
+        {"U", "K"},             {"Graphics", "Left"},   {"Editor", "; settings"}};
+    for (const auto &[section, key] : keys)
+        EXPECT_EQ(platform::ini::readValue(path, section, key), d.value(section, key))
+            << section << "/" << key;
+}
+
+TEST(IniFile, aChangeByAnotherProgramIsSeenAtTheNextRead)
+{
+    const std::string path = scratchFile("QUARN.INI");
+    writeBytes(path, "[S]\r\nK=1\r\n");
+    ASSERT_EQ(platform::ini::readString(path, "S", "K"), "1");
+
+    // Rewritten in place with as many bytes: same inode and size, a new modification time.
+    struct stat before
+    {
+    };
+    ::stat(path.c_str(), &before);
+    writeBytes(path, "[S]\r\nK=2\r\n");
+    const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+    ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+    EXPECT_EQ(platform::ini::readString(path, "S", "K"), "2");
+
+    // Replaced by another file of the same size and time: a new inode.
+    const std::string other = scratchFile("other.ini");
+    writeBytes(other, "[S]\r\nK=3\r\n");
+    const timespec same[2] = {later[0], later[1]};
+    ::utimensat(AT_FDCWD, other.c_str(), same, 0);
+    fs::rename(other, path);
+    EXPECT_EQ(platform::ini::readString(path, "S", "K"), "3");
+
+    fs::remove(path);
+    EXPECT_EQ(platform::ini::readValue(path, "S", "K"), std::nullopt);
+}
+
+TEST(IniEncoding, aValueThatIsNotUtf8CannotChangeHowTheFileReads)
+{
+    const std::string path = scratchFile("QUARN.INI");
+    const std::string home = "/home/j\xC3\xBCrgen/parts"; // UTF-8
+    writeBytes(path, "[Recent]\r\n0=" + home + "/a.nc\r\n");
+    // Bytes of a cp1252 name, as a file name from another system can bring.
+    ASSERT_TRUE(platform::ini::writeString(path, "Recent", "1", "/mnt/\xC4rger.nc"));
+    ASSERT_TRUE(platform::ini::writeString(path, "Rec\xE9nt", "K\xE9y", "v"));
+    EXPECT_EQ(platform::ini::readString(path, "Recent", "0"), home + "/a.nc");
+    EXPECT_EQ(platform::ini::readString(path, "Recent", "1"), "/mnt/\xC3\x84rger.nc");
+    EXPECT_EQ(platform::ini::readString(path, "Rec\xC3\xA9nt", "K\xC3\xA9y"), "v");
+    Document d;
+    ASSERT_TRUE(platform::ini::load(path, d));
+    EXPECT_EQ(d.encoding(), Encoding::Utf8);
 }

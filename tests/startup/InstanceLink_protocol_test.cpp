@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
+#include <ctime>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -321,4 +326,85 @@ TEST(InstanceLinkClaim, aFolderThatIsNotPrivateIsRefusedOrMadePrivate)
 TEST(InstanceLinkClaim, theDefaultFolderFollowsTheRuntimeFolder)
 {
     EXPECT_EQ(InstanceLink::defaultFolder(), testenv::folders().runtime + "/quarn/");
+}
+
+namespace {
+
+int openDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+TEST(InstanceLinkClaim, aFloodOfSilentConnectionsHoldsOnlyAFewDescriptors)
+{
+    const std::string folder = folderFor("flood");
+    InstanceLink::Claim first = InstanceLink::claim({}, 1000ms, folder);
+    ASSERT_EQ(first.outcome, InstanceLink::Outcome::Primary);
+    Received received;
+    received.attach(*first.link);
+
+    const int before = openDescriptors();
+    std::vector<int> flood;
+    for (int i = 0; i < 200; ++i) {
+        flood.push_back(connectRaw(folder));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The test's own 200 ends plus the few the primary serves, plus Qt's notifier slack.
+    EXPECT_LE(openDescriptors() - before, 200 + 8 + 4);
+    for (const int fd : flood)
+        ::close(fd);
+
+    // Once the flood is gone, a real start is served as before.
+    const InstanceLink::Claim second = claimBeside({"/after/flood.nc"}, 8000ms, folder);
+    EXPECT_EQ(second.outcome, InstanceLink::Outcome::HandedOver) << second.reason;
+    ASSERT_EQ(received.lists.size(), 1u);
+    EXPECT_EQ(received.lists[0], (std::vector<std::string>{"/after/flood.nc"}));
+}
+
+TEST(InstanceLinkClaim, runningOutOfDescriptorsPausesInsteadOfSpinning)
+{
+    const std::string folder = folderFor("emfile");
+    InstanceLink::Claim first = InstanceLink::claim({}, 1000ms, folder);
+    ASSERT_EQ(first.outcome, InstanceLink::Outcome::Primary);
+    Received received;
+    received.attach(*first.link);
+
+    // Pending connections the primary cannot accept: the descriptor limit is lowered to
+    // what is open now, so every accept fails with EMFILE while they stay queued.
+    std::vector<int> pending;
+    for (int i = 0; i < 4; ++i)
+        pending.push_back(connectRaw(folder));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(openDescriptors());
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    const double cpuBefore = processCpuSeconds();
+    QEventLoop idle; // waits for events, so only a spinning notifier costs CPU here
+    QTimer::singleShot(600ms, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double cpu = processCpuSeconds() - cpuBefore;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_LT(cpu, 0.3) << "the event loop spun on a socket it could not accept from";
+
+    // With descriptors back, the queued connections are taken again.
+    for (const int fd : pending)
+        ::close(fd);
+    const InstanceLink::Claim second = claimBeside({"/later.nc"}, 8000ms, folder);
+    EXPECT_EQ(second.outcome, InstanceLink::Outcome::HandedOver) << second.reason;
 }
