@@ -222,6 +222,8 @@ private:
     void startFileWatch();
     /// The file operations of the documents as the commands' targets.
     void registerDocumentTargets();
+    /// The editor tools (white space, find, replace, go to line) as the commands' targets.
+    void registerEditorToolsTargets();
     void mnu_rec_Click(const std::string &path);
     int tabAt(int x) const;
     void tbr_Text_ButtonClick(const std::string &key);
