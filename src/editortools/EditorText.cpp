@@ -24,6 +24,9 @@ private:
 void ReplaceWholeText(platform::CmaxCtl &editor, std::string_view utf8)
 {
     namespace cmd = platform::cmaxcmd;
+    // A read-only text refuses the replacement: nothing of it changes.
+    if (editor.ReadOnly())
+        return;
     RedrawOff redraw(editor);
     const std::int32_t highlighted = editor.HighlightedLine();
     const platform::CmaxRange selection = editor.GetSel(true);
