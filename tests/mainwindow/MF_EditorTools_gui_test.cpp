@@ -6,6 +6,7 @@
 
 #include "core/ProgramOptions.h"
 #include "core/m_Registry.h"
+#include "core/m_Screen.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "editortools/f_Editor_Find.h"
@@ -139,6 +140,13 @@ TEST_F(EditorTools, theirKeysOpenTheThreeDialogsModallyOverTheDocument)
             EXPECT_EQ(d.Editor(), &doc->Editor());
             EXPECT_EQ(d.closeButton()->property("Tag").toString(), QStringLiteral("jump"));
             EXPECT_EQ(d.font().pointSizeF(), 9.75);
+            d.show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(d.focusCombo()->hasFocus() || d.focusCombo()->lineEdit()->hasFocus())
+                << "typing starts in the combo";
+            m_Screen::DialogJumped = true;
+            d.close();
+            EXPECT_FALSE(m_Screen::DialogJumped) << "cleared when the dialog closes";
         };
         opened = 0;
         key(&doc->Editor(), c.key, {}, Qt::ControlModifier);
@@ -217,6 +225,10 @@ TEST_F(EditorTools, theFindDialogStoresTextOptionsAndDirectionAndOpensWithThem)
     onNextDialog<f_Editor_Find>([&](f_Editor_Find &d) {
         EXPECT_EQ(listed(*d.cmb_SuchText), (std::vector<std::string>{"g1"}));
         EXPECT_TRUE(d.chk_Optionen[1]->isChecked());
+        // Two searches in one opening: only the last text is kept.
+        d.cmb_SuchText->setEditText("G10");
+        d.cmd_Aktionen[0]->click();
+        EXPECT_EQ(ed.GetSel(true), (CmaxRange{2, 4, 2, 7, false}));
         d.cmb_SuchText->setEditText("X10");
         d.chk_Optionen[0]->setChecked(true);
         d.opt_Richtung[1]->setChecked(true);
@@ -226,6 +238,7 @@ TEST_F(EditorTools, theFindDialogStoresTextOptionsAndDirectionAndOpensWithThem)
     window->Mnu_Distribute("find");
     EXPECT_EQ(ini("Search", "Text0"), "X10");
     EXPECT_EQ(ini("Search", "Text1"), "g1");
+    EXPECT_EQ(ini("Search", "Text2"), "");
     EXPECT_EQ(ini("Search", "WholeWordOnly"), "1");
     EXPECT_EQ(ini("Search", "Direction"), "-1");
 
