@@ -35,7 +35,9 @@ EditorDialog::EditorDialog(f_DOC &doc, QWidget *owner, const char *objectName)
 {
     setObjectName(QString::fromLatin1(objectName));
     setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed dialog: a title and a close box, no help, minimise or maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QFont uiFont = QApplication::font();
     uiFont.setPointSizeF(9.75);
     setFont(uiFont);
