@@ -150,6 +150,11 @@ public:
     std::string CurrentWord() const;
 
     // Commands: true when the command ran (a find found, a bookmark was reached ...).
+    // The search commands (170 to 177) share one way of matching FindText: a plain text
+    // matches anywhere, a regular expression (Perl syntax with Unicode properties) within
+    // one line, seeing that whole line; replace all changes exactly the matches that find
+    // next visits, in one pass and one undo step, and an invalid expression matches nothing.
+    // In a regular replacement "\0" to "\9" stand for the match and its groups.
     bool ExecuteCmd(int command, std::int32_t data = 0);
     std::string FindText() const { return findText; }
     void SetFindText(std::string_view utf8) { findText = utf8; }
