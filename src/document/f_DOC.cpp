@@ -12,7 +12,7 @@
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_VBExtensions.h"
-#include "editortools/m_Cmax.h"
+#include "core/m_Cmax.h"
 #include "mainwindow/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 

@@ -13,7 +13,7 @@
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
-#include "editortools/m_Cmax.h"
+#include "core/m_Cmax.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/editor/CmaxCtl.h"

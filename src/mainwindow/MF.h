@@ -228,6 +228,8 @@ private:
     void registerTransferTargets();
     /// The export menu's items as the commands' target.
     void registerExportTargets();
+    /// The editor tools (white space, find, replace, go to line) as the commands' targets.
+    void registerEditorToolsTargets();
     void mnu_rec_Click(const std::string &path);
     int tabAt(int x) const;
     void tbr_Text_ButtonClick(const std::string &key);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QPrinter;
+class QRegularExpression;
 
 namespace platform {
 
@@ -149,6 +150,11 @@ public:
     std::string CurrentWord() const;
 
     // Commands: true when the command ran (a find found, a bookmark was reached ...).
+    // The search commands (170 to 177) share one way of matching FindText: a plain text
+    // matches anywhere, a regular expression (Perl syntax with Unicode properties) within
+    // one line, seeing that whole line; replace all changes exactly the matches that find
+    // next visits, in one pass and one undo step, and an invalid expression matches nothing.
+    // In a regular replacement "\0" to "\9" stand for the match and its groups.
     bool ExecuteCmd(int command, std::int32_t data = 0);
     std::string FindText() const { return findText; }
     void SetFindText(std::string_view utf8) { findText = utf8; }
@@ -159,6 +165,11 @@ public:
     bool MatchCase() const { return matchCase; }
     /// Replacements made by the last ExecuteCmd 171 or 172.
     std::int32_t LastReplaceCount() const { return lastReplaceCount; }
+
+    /// Off, the editor is not drawn until it is switched on again, so that a run of changes
+    /// shows once. On by default.
+    void SetRedraw(bool on);
+    bool Redraw() const { return redraw; }
 
     bool CanUndo() const;
     bool CanRedo() const;
@@ -332,12 +343,27 @@ private:
     void defineBookmarkMarker();
     void showHighlight();
     void scrollToLine(long line);
+    /// What a search goes on with after a match.
+    enum class MatchStep { Match, NextLine, Stop };
+    struct RegexHit;
+    using MatchSink = std::function<MatchStep(long start, long end, const RegexHit *hit)>;
     int searchFlags() const;
+    QRegularExpression compiledFindText() const;
     long findIn(long from, long to, long &matchEnd);
+    /// Gives every match of FindText lying between from and to to the sink, in text order;
+    /// hit is set for a regular expression. False when nothing can be searched (no text or
+    /// an invalid expression).
+    bool forEachMatch(long from, long to, const MatchSink &sink);
+    bool forEachRegexMatch(const QRegularExpression &expression, long from, long to,
+                           const MatchSink &sink);
+    bool lastRegexMatch(const QRegularExpression &expression, long from, long to, long skipEmptyAt,
+                        long &matchStart, long &matchEnd);
+    bool firstMatch(long from, long startLimit, long skipEmptyAt, long &matchStart, long &matchEnd);
     bool find(bool forward);
     bool replaceNext();
     std::int32_t replaceAll(long from, long to);
     std::string replacementFor(long from, long to) const;
+    void appendRegexReplacement(std::string &out, std::string_view repl, const RegexHit &hit);
     bool gotoBookmark(bool forward);
     std::int32_t markAll();
     std::unique_ptr<QMouseEvent> withoutAlt(const QMouseEvent &event) const;
@@ -366,6 +392,7 @@ private:
     bool wholeWord = false;
     bool matchCase = false;
     std::int32_t lastReplaceCount = 0;
+    bool redraw = true;
 
     bool showWhitespace = false;
     bool lineNumbering = false;

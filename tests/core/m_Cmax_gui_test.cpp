@@ -1,4 +1,4 @@
-#include "editortools/m_Cmax.h"
+#include "core/m_Cmax.h"
 
 #include "core/MainWindowServices.h"
 #include "core/ProgramOptions.h"

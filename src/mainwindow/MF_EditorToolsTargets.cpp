@@ -1,0 +1,19 @@
+// The editor tools as the commands' targets: the white-space switch and the find,
+// find-and-replace and go-to-line dialogs, each modal over the main window on the active
+// document's editor.
+#include "MF.h"
+
+#include "core/m_Cmax.h"
+#include "editortools/f_Editor_Find.h"
+#include "editortools/f_Editor_GotoLine.h"
+#include "editortools/f_Editor_SearchReplace.h"
+#include "mainwindow/ActiveDocument.h"
+
+void MF::registerEditorToolsTargets()
+{
+    mf::CommandTargets &targets = mf::commandTargets();
+    targets.ToggleWhiteSpace = [] { m_Cmax::ToggleWhiteSpace(); };
+    targets.EditorFind = [] { f_Editor_Find::Show(); };
+    targets.EditorSearchReplace = [] { f_Editor_SearchReplace::Show(); };
+    targets.EditorGotoLine = [] { f_Editor_GotoLine::Show(); };
+}
