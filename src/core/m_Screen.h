@@ -7,6 +7,7 @@
 #include <vector>
 
 class QColorDialog;
+class QMdiArea;
 class QWidget;
 
 /// Window helpers shared by the main window, the documents and the dialogs: the main
@@ -14,8 +15,8 @@ class QWidget;
 /// the pointer jump onto a dialog's default button and the colour dialog's custom colours.
 ///
 /// The windows are found as the program lays them out: the main window is the top-level
-/// widget named "MF"; its QMdiArea holds the document windows and its QTabBar named "tb"
-/// the document tabs, each tab's data the Tag of its document. A document window is the
+/// widget named "MF" and its QMdiArea holds the document windows; the document tabs, each
+/// named by the Tag of its document, are reached through mf::Services. A document window is the
 /// widget of an MDI sub-window and carries the properties "FNum" (its slot, int), "Tag"
 /// (its running number, int), "Doc_FileFullName" (QString) and "Changed" (bool).
 namespace m_Screen {
@@ -34,6 +35,8 @@ struct TwipRect
 QWidget *FormNamed(std::string_view name);
 /// The main window ("MF"), null while it is not loaded.
 QWidget *MainForm();
+/// The main window's document area, null without a main window.
+QMdiArea *DocumentArea();
 
 /// Twips per screen pixel: 1440 / the primary screen's logical DPI, 15 without a screen.
 double TwipsPerPixel();

@@ -5,15 +5,16 @@
 #include "m_VKT.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
 #include "editortools/m_Cmax.h"
-#include "mainwindow/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QAction>
@@ -98,20 +99,14 @@ private:
     vektra::VektraClient &bp;
 };
 
-/// The state of the main window's menu item; an item the main window does not have
-/// leaves the decision to the dispatcher.
-bool menuEnabled(const char *item)
+/// The progress of a document's reads in the main window's status bar.
+class StatusBarProgress final : public interpret::ProgressSink
 {
-    QWidget *mf = m_Screen::MainForm();
-    QAction *action = mf ? mf->findChild<QAction *>(QString::fromLatin1(item)) : nullptr;
-    return !action || action->isEnabled();
-}
-
-QTabBar *tabStrip()
-{
-    QWidget *mf = m_Screen::MainForm();
-    return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
-}
+public:
+    void Init(std::int32_t total) override { mf::get().Progress_Init(total); }
+    void Show(std::int32_t value) override { mf::get().Progress_Show(value); }
+    void Reset() override { mf::get().Progress_Reset(); }
+};
 
 /// A ratio as the load reads it: the leading number, above 1 and at most 500, else 2.
 float splitRatio(const std::string &text)
@@ -165,10 +160,7 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
             [](CmaxCtl *, int, int, int, int, bool &) { mf::AnimationStop = true; });
     connect(editor, &CmaxCtl::ContextMenu, this, [this](CmaxCtl *, QPoint at) {
         editor->setFocus();
-        if (QWidget *mf = m_Screen::MainForm()) {
-            if (auto *menu = mf->findChild<QMenu *>(QStringLiteral("H_mnu_edit")))
-                menu->popup(at);
-        }
+        mf::get().PopupMenu("H_mnu_edit", at);
     });
     editor->installEventFilter(this);
     if (viewWindow)
@@ -243,8 +235,8 @@ void f_DOC::Form_Load()
         line = __LINE__;
         m_Cmax::ApplyEditorSettings(*editor);
         line = __LINE__;
-        if (editorImages)
-            editor->SetImageList(editorImages());
+        if (std::vector<QPixmap> images = mf::get().EditorImages(); !images.empty())
+            editor->SetImageList(images);
         line = __LINE__;
         editor->SetDisplayWhitespace(mf::ProgramOptions.ShowWhiteSpace);
         // No line is highlighted before the caret is first handled; with highlighting off
@@ -399,13 +391,13 @@ bool f_DOC::HandleShortcut(int key, Qt::KeyboardModifiers modifiers)
         if (key == Qt::Key_Escape)
             mf::AnimationStop = true;
         if (key == Qt::Key_F2 && alt) {
-            if (menuEnabled("mnu_bookmark(2)"))
+            if (mf::get().MenuItemEnabled("mnu_bookmark(2)"))
                 main.Mnu_Distribute("bookmarknext");
             main.RDisp("Form_KeyDown");
             return true;
         }
         if (key == Qt::Key_F2 && !ctrl && !shift) {
-            if (menuEnabled("mnu_bunt"))
+            if (mf::get().MenuItemEnabled("mnu_bunt"))
                 main.Mnu_Distribute("backplot_points");
             return true;
         }
@@ -451,7 +443,7 @@ bool f_DOC::HandleShortcut(int key, Qt::KeyboardModifiers modifiers)
             }
             if (!found)
                 swallowed = false;
-            else if (menuEnabled(found->item))
+            else if (mf::get().MenuItemEnabled(found->item))
                 main.Mnu_Distribute(found->command);
             break;
         }
@@ -543,15 +535,7 @@ void f_DOC::focusInEvent(QFocusEvent *event)
 
 void f_DOC::selectOwnTab()
 {
-    if (QTabBar *tabs = tabStrip()) {
-        const int own = property("Tag").toInt();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabData(i).toInt() == own) {
-                tabs->setCurrentIndex(i);
-                break;
-            }
-        }
-    }
+    mf::get().DocumentTab_Select(property("Tag").toInt());
 }
 
 void f_DOC::Activated()
@@ -564,8 +548,6 @@ void f_DOC::Activated()
         if (property("Tag").toInt() == 0)
             return;
         selectOwnTab();
-        if (QTabBar *tabs = tabStrip())
-            tabs->update();
         m_App::HeadLine("Form_Activate");
     } catch (const std::exception &error) {
         trap::Report(error, "f_DOC.Form_Activate", __LINE__);
@@ -609,10 +591,9 @@ void f_DOC::closeEvent(QCloseEvent *event)
         return;
     }
     const bool isTemplate = tag.empty();
-    QTabBar *tabs = tabStrip();
     if (!isTemplate) {
         // While the main window ends, its tabs are already gone: no question then.
-        const bool ask = !tabs || tabs->count() > 0;
+        const bool ask = !mf::get().DocumentTabs_Gone();
         if (ask && changed) {
             const std::string question = fileFullName + "\r\n" + m_App::LangStr[8];
             const int answer = m_CCR_Common::MsgBoxW(
@@ -637,16 +618,7 @@ void f_DOC::closeEvent(QCloseEvent *event)
         }
         closing = true;
         tmr_Update.stop();
-        if (tabs) {
-            const int own = property("Tag").toInt();
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (tabs->tabData(i).toInt() == own) {
-                    tabs->removeTab(i);
-                    break;
-                }
-            }
-            tabs->update();
-        }
+        mf::get().DocumentTab_Remove(property("Tag").toInt());
     }
     closing = true;
     endClose();
@@ -660,12 +632,20 @@ void f_DOC::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+interpret::ProgressSink &f_DOC::Progress()
+{
+    static StatusBarProgress statusBar;
+    return statusBar;
+}
+
+void f_DOC::RefreshCommands(const std::string &callerLabel)
+{
+    mf::get().RDisp(callerLabel);
+}
+
 void f_DOC::setLineColumnText(const QString &text)
 {
-    if (QWidget *mf = m_Screen::MainForm()) {
-        if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
-            label->setText(text);
-    }
+    mf::get().SetLineColumnText(text.toStdString());
 }
 
 void f_DOC::endClose()

@@ -7,8 +7,8 @@
 #include "core/ProgramOptions.h"
 #include "core/m_Registry.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
-#include "mainwindow/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QPointer>

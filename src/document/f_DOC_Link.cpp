@@ -6,12 +6,12 @@
 #include "m_RTF.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_Registry.h"
-#include "core/m_Screen.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QApplication>
@@ -19,7 +19,6 @@
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 
 #include <cmath>
 #include <cstdlib>
@@ -27,18 +26,6 @@
 using platform::CmaxCtl;
 
 namespace {
-
-/// A popup menu of the main window: on the main window itself or on its hidden popup form.
-QMenu *popupMenu(const char *name)
-{
-    for (const char *owner : {"MF", "f_Hidden"}) {
-        if (QWidget *form = m_Screen::FormNamed(owner)) {
-            if (auto *menu = form->findChild<QMenu *>(QString::fromLatin1(name)))
-                return menu;
-        }
-    }
-    return nullptr;
-}
 
 /// Runs one step under the standard trap; a failing step is reported and the caller goes on.
 template <typename Work> void trapped(const char *where, long line, Work &&work)
@@ -270,8 +257,7 @@ void f_DOC::rtf_GeoInfo_MouseUp(int button, int, QPoint at)
 {
     if (button != 2)
         return;
-    if (QMenu *menu = popupMenu("H_mnu_GeoInfoContext"))
-        menu->popup(geoInfo->mapToGlobal(at));
+    mf::get().PopupMenu("H_mnu_GeoInfoContext", geoInfo->mapToGlobal(at));
 }
 
 // ---------------------------------------------------------------- view events
@@ -306,10 +292,8 @@ void f_DOC::BP_MouseUp(std::int16_t Button, std::int16_t, std::int32_t x, std::i
     const long upY = std::lround(y * twips);
     if (Button != 2 || std::labs(MouseDownPos.X - upX) >= 200 || std::labs(MouseDownPos.Y - upY) >= 200)
         return;
-    if (QMenu *menu = popupMenu("H_mnu_backplot")) {
-        menu->popup(QCursor::pos());
+    if (mf::get().PopupMenu("H_mnu_backplot", QCursor::pos()))
         QCoreApplication::processEvents();
-    }
 }
 
 void f_DOC::BP_KeyUp(std::int16_t &, std::int16_t)

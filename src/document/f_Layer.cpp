@@ -3,11 +3,12 @@
 #include "f_DOC.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/m_App.h"
 #include "core/m_Math.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/Cp1252.h"
 
 #include <QEvent>
@@ -217,8 +218,10 @@ void f_Layer::Layer_Update()
         return;
     Grid->setUpdatesEnabled(false);
     step(where, __LINE__, [&] {
-        const QImage on = menuImage ? menuImage("bulb_on_24") : QImage();
-        const QImage off = menuImage ? menuImage("bulb_off_24") : QImage();
+        // The main window's menu icons; a null image (no main window) leaves the bulb cells
+        // without a picture, and they stay clickable.
+        const QImage on = mf::get().MenuImage("bulb_on_24");
+        const QImage off = mf::get().MenuImage("bulb_off_24");
         // The boxes take the size of their picture; without one they keep their own.
         pic_AN->setPixmap(QPixmap::fromImage(on));
         pic_AUS->setPixmap(QPixmap::fromImage(off));

@@ -3,6 +3,7 @@
 #include "f_DOC.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_Files.h"
@@ -60,8 +61,9 @@ std::string showOpenDialog(const std::string &title, const std::string &folder, 
 {
     if (OpenDialog)
         return OpenDialog(title, folder, filter, index);
-    if (OpenDialogPlus)
-        return OpenDialogPlus(filter, index, title, folder, std::string(), m_App::LangStr[4]);
+    if (std::optional<std::string> chosen =
+            mf::get().OpenDialog(filter, index, title, folder, std::string(), m_App::LangStr[4]))
+        return *chosen;
     QFileDialog dialog(m_Screen::MainForm(), QString::fromStdString(title), QString::fromStdString(folder));
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = dialogFilters(filter);

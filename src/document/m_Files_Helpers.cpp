@@ -16,8 +16,7 @@ namespace m_Files {
 
 f_DOC *ActiveDocument()
 {
-    QWidget *mf = m_Screen::MainForm();
-    QMdiArea *area = mf ? mf->findChild<QMdiArea *>() : nullptr;
+    QMdiArea *area = m_Screen::DocumentArea();
     if (!area)
         return nullptr;
     QMdiSubWindow *sub = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();

@@ -4,6 +4,7 @@
 #include "m_RecentFiles.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
 #include "core/m_App_Languages.h"
@@ -22,7 +23,6 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabBar>
 
 #include <unistd.h>
 
@@ -82,18 +82,9 @@ std::string showSaveDialog(const std::string &title, const std::string &folder, 
 
 void selectTab(const f_DOC &doc, const std::string &caption)
 {
-    QWidget *mf = m_Screen::MainForm();
-    QTabBar *tabs = mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
-    if (!tabs)
-        return;
     const int own = doc.property("Tag").toInt();
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabData(i).toInt() == own) {
-            tabs->setCurrentIndex(i);
-            tabs->setTabText(i, QString::fromStdString(caption));
-            return;
-        }
-    }
+    mf::get().DocumentTab_Select(own);
+    mf::get().DocumentTab_SetText(own, caption);
 }
 
 } // namespace
@@ -235,8 +226,8 @@ bool doSaveAs(int slot)
 void doSaveAll()
 {
     std::vector<QPointer<f_DOC>> open;
-    if (QWidget *mf = m_Screen::MainForm()) {
-        if (auto *area = mf->findChild<QMdiArea *>()) {
+    if (m_Screen::MainForm()) {
+        if (QMdiArea *area = m_Screen::DocumentArea()) {
             for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder)) {
                 if (auto *doc = qobject_cast<f_DOC *>(sub->widget()))
                     open.push_back(doc);

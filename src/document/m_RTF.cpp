@@ -1,12 +1,12 @@
 #include "m_RTF.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/m_App.h"
 #include "core/m_Math.h"
-#include "core/m_Screen.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
-#include "mainwindow/m_UI_Settings.h"
 #include "platform/Cp1252.h"
 #include "platform/RichTextBox.h"
 
@@ -167,11 +167,9 @@ std::string LabelRTF(double x, double y, double z)
 void RTF_LabelPrint(double x, double y, double z, bool Clear, const std::string &Caller)
 {
     constexpr const char *where = "m_RTF.RTF_LabelPrint";
-    QWidget *frame = m_Screen::MainForm();
-    if (!frame)
-        return;
-    auto *box = frame->findChild<platform::RichTextBox *>(QStringLiteral("rtf_XYZ"));
-    auto *label = frame->findChild<QLabel *>(QStringLiteral("lbl_LineCol"));
+    const mf::CoordinatePanes panes = mf::get().Coordinates();
+    platform::RichTextBox *box = panes.box;
+    QLabel *label = panes.label;
     if (!box)
         return;
     // Each step that fails is reported and the next one runs.

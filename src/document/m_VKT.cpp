@@ -4,10 +4,11 @@
 #include "m_Files_Open.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/m_Registry.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
-#include "mainwindow/m_UI_Settings.h"
 #include "platform/IniFile.h"
 
 #include <QApplication>

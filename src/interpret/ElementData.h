@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/MainWindowServices.h"
 
 #include <chrono>
 #include <cstddef>
@@ -178,15 +177,16 @@ struct ReadResult
     std::int32_t elementOfLine(std::int64_t lineNo) const;
 };
 
-/// Progress of a read in the main window's status bar. The defaults forward to the main
-/// window; Show lets the message loop run, so re-entry can happen inside it.
+/// Progress of a read. The base shows nothing; the document window passes one that shows it
+/// in the main window's status bar, whose Show lets the message loop run, so re-entry can
+/// happen inside it.
 class ProgressSink
 {
 public:
     virtual ~ProgressSink() = default;
-    virtual void Init(std::int32_t total) { mf::get().Progress_Init(total); }
-    virtual void Show(std::int32_t value) { mf::get().Progress_Show(value); }
-    virtual void Reset() { mf::get().Progress_Reset(); }
+    virtual void Init(std::int32_t total) {}
+    virtual void Show(std::int32_t value) {}
+    virtual void Reset() {}
 };
 
 /// Calls ProgressSink::Show by time (at most about every 15 ms), not once per line: the

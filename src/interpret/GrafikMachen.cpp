@@ -7,7 +7,6 @@
 #include "interpret/ImportISEL.h"
 #include "interpret/NCSettings.h"
 
-#include "core/MainWindowServices.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
 
@@ -181,8 +180,7 @@ std::string problemReport(const ReadResult &result, const std::vector<std::strin
 
 void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere)
 {
-    ProgressSink mainWindow;
-    GrafikMachen(doc, FromWhere, mainWindow);
+    GrafikMachen(doc, FromWhere, doc.Progress());
 }
 
 void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere, ProgressSink &progress)
@@ -192,7 +190,7 @@ void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere, ProgressSink &p
         // A request from inside a read (a timer or a command run by the message loop): it
         // runs once when the read ends, and the outer read goes on undisturbed.
         doc.readGuard.pending = true;
-        mf::get().RDisp("f_DOC.GrafikMachen");
+        doc.RefreshCommands("f_DOC.GrafikMachen");
         doc.StopUpdateTimer();
         return;
     }
@@ -206,7 +204,7 @@ void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere, ProgressSink &p
                 progress.Reset();
                 doc.ShowReadProblems(std::string(error.what()) + "\nf_DOC.GrafikMachen");
             }
-            mf::get().RDisp("f_DOC.GrafikMachen");
+            doc.RefreshCommands("f_DOC.GrafikMachen");
             doc.StopUpdateTimer();
         } while (doc.readGuard.pending && !doc.Closing());
     }

@@ -4,19 +4,18 @@
 #include "f_Splash.h"
 #include "f_Splash_Help.h"
 #include "m_IconHelper.h"
-#include "m_UI_Settings.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
-#include "document/f_Layer.h"
 #include "document/m_Files_Open.h"
 #include "document/m_RTF.h"
 #include "core/m_HTMLHelp.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "document/f_DOC.h"
 
 #include <QApplication>
@@ -120,12 +119,6 @@ MF::MF()
     buildMenus();
     connectStyleCombo();
     registerDocumentTargets();
-    m_Files::OpenDialogPlus = [this](const std::string &filter, int index, const std::string &title,
-                                     const std::string &folder, const std::string &fileName,
-                                     const std::string &buttonText) {
-        return OpenDialogPlus(this, filter, static_cast<std::int16_t>(index), title, folder, fileName,
-                              buttonText);
-    };
     startFileWatch();
     tmr_Kick = new QTimer(this);
     tmr_Kick->setObjectName(QStringLiteral("Timer_Kick"));
@@ -142,9 +135,6 @@ MF::~MF()
         disconnect(mdi, nullptr, this, nullptr);
     if (theWindow == this) {
         theWindow = nullptr;
-        m_Files::OpenDialogPlus = nullptr;
-        f_Layer::menuImage = nullptr;
-        f_DOC::editorImages = nullptr;
     }
     if (&mf::get() == this)
         mf::install(nullptr);

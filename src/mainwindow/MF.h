@@ -111,6 +111,26 @@ public:
     /// Lays out the status bar: the line/column label at the left, the coordinate box in the
     /// rest, the progress bar over the whole bar. Errors are ignored.
     void pic_Bottom_ResizeFast() override;
+
+    // What the document windows reach of the frame (MF_Seams.cpp).
+    void DocumentTab_Add(int tag, const std::string &caption) override;
+    void DocumentTab_Select(int tag) override;
+    void DocumentTab_SetText(int tag, const std::string &caption) override;
+    void DocumentTab_Remove(int tag) override;
+    std::vector<int> DocumentTab_Tags() const override;
+    bool DocumentTabs_Gone() const override;
+    void SetLineColumnText(const std::string &text) override;
+    mf::CoordinatePanes Coordinates() override;
+    /// The popup menus are the main window's own or those of its hidden popup form.
+    bool PopupMenu(const std::string &name, const QPoint &screenAt) override;
+    bool MenuItemEnabled(const std::string &item) const override;
+    std::vector<QPixmap> EditorImages() const override;
+    QImage MenuImage(const std::string &key) const override;
+    /// OpenDialogPlus over this window.
+    std::optional<std::string> OpenDialog(const std::string &filter, int filterIndex,
+                                          const std::string &title, const std::string &folder,
+                                          const std::string &fileName,
+                                          const std::string &buttonText) override;
     /// Lays out the top bar: the two pagers one above the other, the tab strip below, the
     /// bar as high as its contents.
     void pic_Top_Resize();

@@ -2,7 +2,7 @@
 // here as one command key; and the deferred-command timer.
 #include "MF.h"
 
-#include "ActiveDocument.h"
+#include "CommandTargets.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"

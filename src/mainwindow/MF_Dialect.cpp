@@ -1,10 +1,9 @@
 // The dialect combo of the graphics toolbar.
 #include "MF.h"
 
-#include "ActiveDocument.h"
-
 #include "core/ErrorTrap.h"
 #include "core/m_VBExtensions.h"
+#include "document/ActiveDocument.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,13 +2,13 @@
 // document commands while documents are open.
 #include "MF.h"
 
-#include "ActiveDocument.h"
 #include "f_Hidden.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_VBExtensions.h"
+#include "document/ActiveDocument.h"
 #include "document/m_RTF.h"
 
 #include <QAction>

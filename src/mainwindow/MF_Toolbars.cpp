@@ -2,16 +2,16 @@
 // dialect combo and the speed slider over their placeholders, and the button clicks.
 #include "MF.h"
 
-#include "ActiveDocument.h"
 #include "Pager.h"
 #include "m_ConvertImageList.h"
-#include "m_UI_Settings.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
+#include "document/ActiveDocument.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,12 +1,12 @@
 #include "m_UI_Menu.h"
 
-#include "ActiveDocument.h"
 #include "MF.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"
 #include "core/m_Files.h"
 #include "core/m_UI.h"
+#include "document/ActiveDocument.h"
 
 #include <QAction>
 #include <QMdiArea>

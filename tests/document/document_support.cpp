@@ -9,6 +9,7 @@
 
 #include "SealedEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -24,6 +25,90 @@
 namespace fs = std::filesystem;
 
 namespace doctest {
+
+namespace {
+
+int tabOf(const QTabBar *tabs, int tag)
+{
+    for (int i = 0; tabs && i < tabs->count(); ++i) {
+        if (tabs->tabData(i).toInt() == tag)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void RecordingServices::DocumentTab_Add(int tag, const std::string &caption)
+{
+    const int index = tabs->addTab(QString::fromStdString(caption));
+    tabs->setTabData(index, tag);
+    tabs->setCurrentIndex(index);
+}
+
+void RecordingServices::DocumentTab_Select(int tag)
+{
+    if (const int index = tabOf(tabs, tag); index >= 0)
+        tabs->setCurrentIndex(index);
+}
+
+void RecordingServices::DocumentTab_SetText(int tag, const std::string &caption)
+{
+    if (const int index = tabOf(tabs, tag); index >= 0)
+        tabs->setTabText(index, QString::fromStdString(caption));
+}
+
+void RecordingServices::DocumentTab_Remove(int tag)
+{
+    if (const int index = tabOf(tabs, tag); index >= 0)
+        tabs->removeTab(index);
+}
+
+std::vector<int> RecordingServices::DocumentTab_Tags() const
+{
+    std::vector<int> tags;
+    for (int i = 0; i < tabs->count(); ++i)
+        tags.push_back(tabs->tabData(i).toInt());
+    return tags;
+}
+
+bool RecordingServices::DocumentTabs_Gone() const
+{
+    return tabs->count() == 0;
+}
+
+void RecordingServices::SetLineColumnText(const std::string &text)
+{
+    lineCol->setText(QString::fromStdString(text));
+}
+
+mf::CoordinatePanes RecordingServices::Coordinates()
+{
+    return {xyz, lineCol};
+}
+
+bool RecordingServices::MenuItemEnabled(const std::string &item) const
+{
+    const QAction *action = frame->findChild<QAction *>(QString::fromStdString(item));
+    return !action || action->isEnabled();
+}
+
+QImage RecordingServices::MenuImage(const std::string &key) const
+{
+    const auto found = menuImages.find(key);
+    return found == menuImages.end() ? QImage() : found->second;
+}
+
+bool RecordingServices::PopupMenu(const std::string &name, const QPoint &screenAt)
+{
+    for (QMenu *menu : menus) {
+        if (menu->objectName().toStdString() == name) {
+            menu->popup(screenAt);
+            return true;
+        }
+    }
+    return false;
+}
 
 void settle()
 {
@@ -92,6 +177,11 @@ void Documents::SetUp()
     mainWindow->show();
 
     boxes = std::make_unique<platform::msgbox::Script>();
+    services.frame = mainWindow.get();
+    services.tabs = tabs;
+    services.lineCol = lineCol;
+    services.xyz = xyz;
+    services.menus = {backplotMenu, geoInfoMenu};
     mf::install(&services);
     f_DOC::controlFactory = [this] {
         fakes.push_back(com::makeObject<vektra::VektraFake>());
