@@ -25,16 +25,6 @@
 
 using platform::CmaxCtl;
 
-namespace {
-
-/// Runs one step under the standard trap; a failing step is reported and the caller goes on.
-template <typename Work> void trapped(const char *where, long line, Work &&work)
-{
-    trap::Step(where, line, std::forward<Work>(work));
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- caret moved
 
 void f_DOC::Cmax_SelChange(CmaxCtl *control)
@@ -60,12 +50,12 @@ void f_DOC::selChangeOnce(CmaxCtl *control)
     CmaxCtl &cmax = control ? *control : *editor;
     std::int32_t L = 0;
     std::int32_t C = 0;
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const platform::CmaxRange range = cmax.GetSel(true);
         L = range.StartLineNo;
         C = range.StartColNo;
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         if (mf::ProgramOptions.HighLight) {
             cmax.SetHighlightedLine(L);
             QCoreApplication::processEvents();
@@ -75,9 +65,9 @@ void f_DOC::selChangeOnce(CmaxCtl *control)
         }
     });
     if (!CaretFromView && L != LastCaretLine)
-        trapped(where, __LINE__, [&] { SelectSingle(L + 1, false, "Cmax_SelChange"); });
+        trap::Step(where, [&] { SelectSingle(L + 1, false, "Cmax_SelChange"); });
     LastCaretLine = L;
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const std::int32_t N = cmax.LineCount();
         const std::int32_t M = cmax.TextLength();
         const auto &T = m_App::LangStr;
@@ -142,7 +132,7 @@ void f_DOC::SelectSingle(std::int32_t ID, bool MoveCaret, const std::string &)
 {
     PumpGuard guard(*this);
     bool never = false;
-    trapped("f_DOC.SelectSingle", __LINE__, [&] {
+    trap::Step("f_DOC.SelectSingle", [&] {
         if (!interpreted) {
             GeoInfo_Show(0);
             never = true;
@@ -183,11 +173,11 @@ void f_DOC::SelectSingle(std::int32_t ID, bool MoveCaret, const std::string &)
 void f_DOC::SetBackplotPointer(std::int32_t Index)
 {
     constexpr const char *where = "f_DOC.SetBackplotPointer";
-    trapped(where, __LINE__, [&] { view.setShowPointer(true); });
+    trap::Step(where, [&] { view.setShowPointer(true); });
     if (!validSlot(Index))
         return;
     const interpret::ElementData &e = ED[static_cast<std::size_t>(Index)];
-    trapped(where, __LINE__, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
+    trap::Step(where, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
 }
 
 // ---------------------------------------------------------------- geometry pane
@@ -197,9 +187,9 @@ void f_DOC::GeoInfo_Show(std::int32_t Index)
     if (Index == 0 || !validSlot(Index))
         return;
     PumpGuard guard(*this);
-    trapped("f_DOC.GeoInfo_Show", __LINE__,
-            [&] { m_RTF::ShowGeoInfoRTF(ED[static_cast<std::size_t>(Index)], *geoInfo); });
-    trapped("f_DOC.GeoInfo_Show", __LINE__, [&] { PointerSetzen(Index); });
+    trap::Step("f_DOC.GeoInfo_Show",
+               [&] { m_RTF::ShowGeoInfoRTF(ED[static_cast<std::size_t>(Index)], *geoInfo); });
+    trap::Step("f_DOC.GeoInfo_Show", [&] { PointerSetzen(Index); });
 }
 
 void f_DOC::PointerSetzen(std::int32_t i)
@@ -209,8 +199,8 @@ void f_DOC::PointerSetzen(std::int32_t i)
         return;
     PumpGuard guard(*this);
     const interpret::ElementData e = ED[static_cast<std::size_t>(i)];
-    trapped(where, __LINE__, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
-    trapped(where, __LINE__, [&] { m_RTF::RTF_LabelPrint(e.X2, e.Y2, e.Z2, false, where); });
+    trap::Step(where, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
+    trap::Step(where, [&] { m_RTF::RTF_LabelPrint(e.X2, e.Y2, e.Z2, false, where); });
     pointerPos = {true, e.X2, e.Y2, e.Z2};
 }
 
@@ -225,7 +215,7 @@ void f_DOC::showPointerPos()
 void f_DOC::GeoInfo_Copy()
 {
     constexpr const char *where = "f_DOC.GeoInfo_Copy";
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         if (geoInfo->SelLength() > 0) {
             QApplication::clipboard()->clear();
             geoInfo->copy();

@@ -172,22 +172,20 @@ void RTF_LabelPrint(double x, double y, double z, bool Clear, const std::string 
     QLabel *label = panes.label;
     if (!box)
         return;
-    // Each step that fails is reported and the next one runs.
-    const auto step = [where](long line, auto &&work) { trap::Step(where, line, work); };
     if (label) {
-        step(__LINE__, [&] {
+        trap::Step(where, [&] {
             box->resize(box->width(), label->height());
             box->setFont(label->font());
         });
     }
     if (Clear) {
-        step(__LINE__, [&] { box->SetTextRTF(""); });
-        step(__LINE__, [&] { box->viewport()->repaint(); });
+        trap::Step(where, [&] { box->SetTextRTF(""); });
+        trap::Step(where, [&] { box->viewport()->repaint(); });
         return;
     }
-    step(__LINE__, [&] { box->SetTextRTF(LabelRTF(x, y, z)); });
-    step(__LINE__, [&] { box->viewport()->repaint(); });
-    step(__LINE__, [] { QCoreApplication::processEvents(); });
+    trap::Step(where, [&] { box->SetTextRTF(LabelRTF(x, y, z)); });
+    trap::Step(where, [&] { box->viewport()->repaint(); });
+    trap::Step(where, [] { QCoreApplication::processEvents(); });
 }
 
 } // namespace m_RTF

@@ -24,11 +24,6 @@ constexpr Dialect dialects[] = {{"dina", "a"},       {"dinb", "b"},    {"dinc", 
                                 {"heidenhain", "h"}, {"iselncp", "i"}, {"hpgl", "p"},
                                 {"dxf", "d"},        {"", "n"}};
 
-template <typename Step> void comboStep(long line, Step &&body)
-{
-    trap::Step("MF.cbo_Style_Click", line, std::forward<Step>(body));
-}
-
 } // namespace
 
 void MF::connectStyleCombo()
@@ -53,6 +48,7 @@ void MF::connectStyleCombo()
 
 void MF::cbo_Style_Click()
 {
+    constexpr const char *where = "MF.cbo_Style_Click";
     auto editor = [this]() -> mf::DocEditor & {
         mf::ActiveDocument *document = activeDocument();
         mf::DocEditor *cmax = document ? document->Cmax() : nullptr;
@@ -61,17 +57,17 @@ void MF::cbo_Style_Click()
         return *cmax;
     };
     std::string before;
-    comboStep(__LINE__, [&] { before = editor().Language(); });
+    trap::Step(where, [&] { before = editor().Language(); });
     const int index = cbo_Style->currentIndex();
     const bool known = index >= 0 && index < 8;
     const std::string icon = known ? dialects[index].icon : "n";
     // The refresh selects the entry from the editor's language, so it leaves the language
     // as it is (an editor language of no dialect keeps its colouring).
-    comboStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         if (known && !StyleComboUpdating)
             editor().SetLanguage(dialects[index].language);
     });
-    comboStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         QWidget *form = ActiveForm();
         if (!form)
             throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
@@ -84,8 +80,8 @@ void MF::cbo_Style_Click()
     if (StyleComboUpdating)
         return;
     QCoreApplication::processEvents();
-    comboStep(__LINE__, [&] { RDisp("cbo_Style_Click"); });
-    comboStep(__LINE__, [&] {
+    trap::Step(where, [&] { RDisp("cbo_Style_Click"); });
+    trap::Step(where, [&] {
         if (editor().Language() != before)
             activeDocument()->GrafikMachen("MF.cbo_Style_Click");
     });

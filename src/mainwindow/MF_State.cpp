@@ -25,11 +25,6 @@
 
 namespace {
 
-template <typename Step> void trapped(const char *where, long line, Step &&body)
-{
-    trap::Step(where, line, std::forward<Step>(body));
-}
-
 // The dialect row: the combo entry and which exports the dialect's document can take.
 struct DialectRow
 {
@@ -97,12 +92,12 @@ void MF::RDisp(const std::string &callerLabel)
     };
 
     for (int i = 0; i < 6; ++i)
-        trapped(where, __LINE__, [&] { enable("mnu_export(" + std::to_string(i) + ")", false); });
+        trap::Step(where, [&] { enable("mnu_export(" + std::to_string(i) + ")", false); });
     mf::ActiveDocument *document = activeDocument();
     if (!document)
         return;
 
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         mf::DocView *view = document->BP();
         if (!view)
             return;
@@ -119,15 +114,15 @@ void MF::RDisp(const std::string &callerLabel)
         press(tbr_Graph, "boundingboxonoff", view->ShowBounds());
         check("mnu_viewswitch(1)", view->ShowBounds());
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         press(tbr_Graph, "backplot_points", mf::MarkEndsBackplot);
         check("mnu_bunt", mf::MarkEndsBackplot);
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         press(tbr_Graph, "fastfeedonoff", document->ShowFastFeed());
         check("mnu_viewswitch(2)", document->ShowFastFeed());
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const bool layers = document->LayerCount() > 0;
         Toolbar_EnableButton(tbr_Graph, "layer", layers);
         enable("mnu_layer", layers);
@@ -135,7 +130,7 @@ void MF::RDisp(const std::string &callerLabel)
 
     mf::DocEditor *editor = document->Cmax();
     bool text = false;
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         if (!editor)
             throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
         text = editor->TextLength() > 0;
@@ -158,7 +153,7 @@ void MF::RDisp(const std::string &callerLabel)
     });
 
     int row = 7;
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         row = dialectIndex(editor ? editor->Language() : std::string());
         const DialectRow &dialect = dialects[row];
         for (const char *key : {"searcht", "searchf", "searchs", "searchz"})
@@ -172,12 +167,12 @@ void MF::RDisp(const std::string &callerLabel)
                 enable("mnu_export(" + std::to_string(i) + ")", true);
         }
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         StyleComboUpdating = true;
         cbo_Style->setCurrentIndex(std::min(row, cbo_Style->count() - 1));
         StyleComboUpdating = false;
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const bool readOnly = IsReadOnlyFile(document->Doc_FileFullName());
         if (editor)
             editor->setReadOnly(readOnly);
@@ -194,14 +189,14 @@ void MF::Init_UpdateUI(const std::string &callerLabel)
     constexpr const char *where = "m_UI.Init_UpdateUI";
     const bool open = DocCount() > 0;
     if (!open) {
-        trapped(where, __LINE__, [&] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "m_UI.Init_UpdateUI"); });
-        trapped(where, __LINE__, [&] { lbl_LineCol->setText(QString()); });
+        trap::Step(where, [&] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "m_UI.Init_UpdateUI"); });
+        trap::Step(where, [&] { lbl_LineCol->setText(QString()); });
     }
     for (const char *name :
          {"mnu_save", "mnu_close", "mnu_window(5)", "mnu_saveas", "mnu_saveall", "mnu_print",
           "mnu_machine(1)", "mnu_properties", "mnu_analysis", "mnu_renumber", "mnu_scale",
           "mnu_settings", "mnu_layer", "mnu_refresh"}) {
-        trapped(where, __LINE__, [&] {
+        trap::Step(where, [&] {
             QAction *action = menuItem(name);
             if (!action)
                 throw std::runtime_error(std::string("No menu item ") + name);
@@ -212,24 +207,24 @@ void MF::Init_UpdateUI(const std::string &callerLabel)
          {"save", "saveas", "print", "upload", "undo", "redo", "cut", "copy", "paste",
           "editorwhite", "find", "findnext", "findprev", "replace", "searcht", "searchf",
           "searchs", "searchz", "bookmark", "bookmarknext", "bookmarkprev", "bookmarkkill"})
-        trapped(where, __LINE__, [&] { Toolbar_EnableButton(tbr_Text, key, open); });
+        trap::Step(where, [&] { Toolbar_EnableButton(tbr_Text, key, open); });
     for (const char *key :
          {"select", "backplot_points", "perspektive", "vonoben", "vonvorne", "vonlinks",
           "vonrechts", "zoomalles", "zoomplusminus", "zoompan", "zoomorbit", "wksonoff",
           "boundingboxonoff", "fastfeedonoff", "layer", "aktualisieren", "animgo", "animstop"})
-        trapped(where, __LINE__, [&] { Toolbar_EnableButton(tbr_Graph, key, open); });
-    trapped(where, __LINE__, [&] {
+        trap::Step(where, [&] { Toolbar_EnableButton(tbr_Graph, key, open); });
+    trap::Step(where, [&] {
         if (f_Hidden *hidden = f_Hidden::instance())
             hidden->H_mnu_context->actions().at(2)->setEnabled(open);
     });
     for (const char *name : {"H_mnu_export", "H_mnu_edit", "H_mnu_backplot", "H_mnu_window"}) {
-        trapped(where, __LINE__, [&] {
+        trap::Step(where, [&] {
             auto *menu = findChild<QMenu *>(QString::fromLatin1(name));
             if (!menu)
                 throw std::runtime_error(std::string("No menu ") + name);
             menu->menuAction()->setEnabled(open);
         });
     }
-    trapped(where, __LINE__, [&] { cbo_Style->setEnabled(open); });
-    trapped(where, __LINE__, [&] { sld_Speed->setEnabled(open); });
+    trap::Step(where, [&] { cbo_Style->setEnabled(open); });
+    trap::Step(where, [&] { sld_Speed->setEnabled(open); });
 }

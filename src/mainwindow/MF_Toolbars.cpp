@@ -110,11 +110,6 @@ const Entry graphEntries[] = {
     {"", "", Separator, "", ""},
 };
 
-template <typename Step> void toolbarStep(long line, Step &&body)
-{
-    trap::Step("m_UI.Init_Toolbars", line, std::forward<Step>(body));
-}
-
 // A settings value as a Boolean: a number is true when not 0; True and False as words.
 bool ToBoolean(const std::string &value)
 {
@@ -217,6 +212,7 @@ void MF::Toolbar_EnableButton(QToolBar *toolbar, const std::string &key, bool en
 
 void MF::Init_Toolbars()
 {
+    constexpr const char *where = "m_UI.Init_Toolbars";
     if (!tbr_Text) {
         auto makeToolbar = [](Pager *pager, const char *name) {
             auto *toolbar = new QToolBar(pager);
@@ -269,10 +265,10 @@ void MF::Init_Toolbars()
     }
 
     // The greyed copies for disabled buttons, made from the images just loaded.
-    toolbarStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         m_ConvertImageList::ImageList_Copy(imgl_Toolbars, imgl_Toolbars_DIS, 40, 0);
     });
-    toolbarStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         for (QWidget *control : {static_cast<QWidget *>(tbr_Text),
                                  static_cast<QWidget *>(tbr_Graph),
                                  static_cast<QWidget *>(sld_Speed)})
@@ -288,7 +284,7 @@ void MF::Init_Toolbars()
             QAction *button = toolbarButton(toolbar, entry.key);
             if (!button || entry.style == Separator)
                 continue;
-            toolbarStep(__LINE__, [&] {
+            trap::Step(where, [&] {
                 button->setEnabled(true);
                 const std::string imageKey = std::string(entry.icon) + suffix.toStdString();
                 button->setIcon(buttonIcon(imgl_Toolbars, imgl_Toolbars_DIS, imageKey));
@@ -296,7 +292,7 @@ void MF::Init_Toolbars()
                     button->setChecked(false);
             });
             if (*entry.setting) {
-                toolbarStep(__LINE__, [&] {
+                trap::Step(where, [&] {
                     bool &flag = std::string(entry.setting) == "MarkEndsBackplot"
                                      ? mf::MarkEndsBackplot
                                      : startFlags[entry.setting];
@@ -309,7 +305,7 @@ void MF::Init_Toolbars()
             }
         }
     }
-    toolbarStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         // The combo and the slider are five first buttons of the graphics toolbar wide.
         const int width = 5 * tbr_Graph->widgetForAction(tbr_Graph->actions().at(0))->sizeHint().width();
         cbo_Style->setFixedWidth(width);
@@ -317,13 +313,13 @@ void MF::Init_Toolbars()
     });
     // Both pagers take their scroll-button size from the editor toolbar's first button.
     int pagerButtonSize = 0;
-    toolbarStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         pagerButtonSize =
             tbr_Text->widgetForAction(tbr_Text->actions().at(0))->sizeHint().height() / 2;
     });
     for (const auto &[pager, toolbar] :
          {std::pair{pgr_Text, tbr_Text}, std::pair{pgr_Graph, tbr_Graph}}) {
-        toolbarStep(__LINE__, [&] {
+        trap::Step(where, [&] {
             pager->setFixedHeight(toolbar->sizeHint().height());
             pager->setScrollValue(m_UI::PagerScrollValue);
             pager->setAutoScroll(mf::ProgramOptions.AutoScroll);
