@@ -145,7 +145,7 @@ void openNow(const std::string &path)
             const int answer = MsgBoxW(m_App::LangStr[754] + "\r\n\r\n" + upper + "\r\n\r\n" +
                                            m_App::LangStr[755],
                                        vbQuestion | vbYesNo, m_App::LangStr[753]);
-            // The settings dialog opens on the page stored here once it is there.
+            // Yes stores the file-types page as the one the settings dialog opens on next.
             if (answer == vbYes)
                 m_Registry::INIPut("Window", "LastOption", "8");
         }

@@ -13,9 +13,9 @@ namespace mf {
 /// The serial transfer's direction when its dialog starts: 0 receive, 1 send.
 inline std::int16_t TransferDirection = 0;
 
-/// The entry points of the subsystems the commands call, registered by each subsystem
-/// when it loads. A command whose entry point is not registered says in one message that
-/// it is not available.
+/// The entry points of the windows and tools the commands call, each registered by its
+/// own folder when the main window loads. A command whose entry point is not registered
+/// says in one message that it is not available.
 struct CommandTargets
 {
     // Files (fnum is the active document's slot).
@@ -48,7 +48,7 @@ struct CommandTargets
     std::function<void(int index)> ExportMenu;
 };
 
-/// The registered entry points (empty until their subsystems register).
+/// The registered entry points (empty until their folders register them).
 CommandTargets &commandTargets();
 
 } // namespace mf

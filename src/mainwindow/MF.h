@@ -54,12 +54,12 @@ public:
 
     ~MF() override;
 
-    // Progress of a long operation (public members 8, 4 and 3).
+    // Progress of a long operation in the status bar.
     void Progress_Init(std::int32_t total) override;
     void Progress_Show(std::int32_t value) override;
     void Progress_Reset() override;
 
-    /// The command dispatcher (public member 1): the key, lower-cased, names the action;
+    /// The command dispatcher: the key, lower-cased, names the action;
     /// an unknown key is shown with ": Keine Funktion?!".
     void Mnu_Distribute(const std::string &commandKey) override;
     /// Runs the command once, 10 ms from now; a later request replaces it.
@@ -88,7 +88,7 @@ public:
     /// The document window of the current sub-window; null when no child is open.
     QWidget *ActiveForm() const;
 
-    /// The file-open dialog (public member 7): the chosen full path, "" on Cancel. With a
+    /// The file-open dialog: the chosen full path, "" on Cancel. With a
     /// button text, and unless InitDir already is DataFolder & "Samples/" (blanks and case
     /// ignored), the dialog has a push button of that caption that jumps to that folder.
     std::string OpenDialogPlus(QWidget *Owner, const std::string &Filter, std::int16_t FilterIndex,
@@ -251,7 +251,8 @@ private:
     /// 0 cascade, 1 tiled one above the other, 2 tiled side by side.
     void ArrangeDocuments(int arrangement);
 
-    // Start-up and shutdown steps whose parts arrive with later work on the program.
+    // Start-up and shutdown steps: icons, toolbars, menus, the popup form and the set-up
+    // that the document and the view take from the settings (MF_Seams.cpp).
     void Init_Icons_All(bool all);
     void Init_Toolbars();
     void Init_Menu();

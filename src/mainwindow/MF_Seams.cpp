@@ -60,7 +60,8 @@ void MF::RegisterSprache(const std::string &dialect)
 
 void MF::ShowWhatsNew()
 {
-    // Filled by the what's-new viewer: shown modally with the main window as owner.
+    // The start-up step of the what's-new viewer, modal over the main window; with no viewer
+    // registered it shows nothing.
 }
 
 void MF::DocumentTab_Add(int tag, const std::string &caption)
