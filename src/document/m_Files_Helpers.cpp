@@ -2,6 +2,7 @@
 
 #include "f_DOC.h"
 
+#include "core/Dialects.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 
@@ -62,9 +63,10 @@ bool IsKnownExtension(std::string_view extension)
     if (extension.empty())
         return true;
     const std::string wanted = upper(extension);
-    for (const char *section : {"dina", "dinb", "dinc", "iselncp", "heidenhain", "hpgl", "dxf"}) {
-        const QStringList words = QString::fromStdString(m_Registry::INIGet(section, "Extensions"))
-                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const std::size_t index : dialects::FileOrder) {
+        const QStringList words =
+            QString::fromStdString(m_Registry::INIGet(dialects::All[index].name, "Extensions"))
+                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &word : words) {
             if (upper(word.toStdString()) == wanted)
                 return true;

@@ -7,6 +7,7 @@
 #include "interpret/ImportISEL.h"
 #include "interpret/NCSettings.h"
 
+#include "core/Dialects.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
 
@@ -24,23 +25,10 @@ ReadResult readHPGL(const ReaderInput &input, ProgressSink &progress)
     return pen.empty() ? ImportHPGL(input, progress) : ImportHPGL(input, progress, pen);
 }
 
-/// A language, the settings section loaded for it (empty: none) and its reader.
-struct ReaderRow
-{
-    std::string_view language;
-    std::string_view section;
-    ReaderFunction reader;
+/// The reader of each dialect, in the order of dialects::All.
+const std::array<ReaderFunction, dialects::All.size()> readers = {
+    &ImportCNC, &ImportCNC, &ImportCNC, &ImportHeidenHain, &ImportISEL, &readHPGL, &ImportDXF,
 };
-
-const std::array<ReaderRow, 7> readerTable = {{
-    {"dina", "dina", &ImportCNC},
-    {"dinb", "dinb", &ImportCNC},
-    {"dinc", "dinc", &ImportCNC},
-    {"heidenhain", "heidenhain", &ImportHeidenHain},
-    {"iselncp", "iselncp", &ImportISEL},
-    {"hpgl", "", &readHPGL},
-    {"dxf", "", &ImportDXF},
-}};
 
 std::string lowerCase(std::string_view text)
 {
@@ -52,14 +40,10 @@ std::string lowerCase(std::string_view text)
     return out;
 }
 
-const ReaderRow *rowOfLanguage(std::string_view language)
+/// The position in dialects::All of an editor language, letter case ignored.
+std::size_t indexOfLanguage(std::string_view language)
 {
-    const std::string lower = lowerCase(language);
-    for (const ReaderRow &row : readerTable) {
-        if (row.language == lower)
-            return &row;
-    }
-    return nullptr;
+    return dialects::indexOf(lowerCase(language));
 }
 
 /// Printable form of raw line bytes for a message.
@@ -94,19 +78,21 @@ private:
 void readOnce(DocumentSeam &doc, ProgressSink &progress)
 {
     const std::string language = lowerCase(doc.Language());
-    const ReaderRow *row = rowOfLanguage(language);
-    if (!row)
+    const std::size_t index = indexOfLanguage(language);
+    if (index >= dialects::All.size())
         return;
+    const dialects::Dialect &dialect = dialects::All[index];
+    const ReaderFunction reader = readers[index];
 
     ReaderInput input;
     std::vector<std::string> settingFaults;
-    if (!row->section.empty()) {
-        doc.SetNCSettings(LoadNCSettings(row->section, doc.CurrentNCSettings(), &settingFaults));
+    if (dialect.ncSettings) {
+        doc.SetNCSettings(LoadNCSettings(dialect.name, doc.CurrentNCSettings(), &settingFaults));
     }
     input.Settings = doc.CurrentNCSettings();
-    if (row->language == "hpgl")
+    if (dialect.name == "hpgl")
         input.HPGLFactor = LoadHPGLFactor();
-    if (!row->reader) {
+    if (!reader) {
         if (!settingFaults.empty())
             doc.ShowReadProblems(problemReport(ReadResult{}, settingFaults));
         return;
@@ -121,7 +107,7 @@ void readOnce(DocumentSeam &doc, ProgressSink &progress)
     input.OldLayerListe = doc.OldLayerListe();
     input.HasOldLayers = doc.HasOldLayers();
 
-    ReadResult result = row->reader(input, progress);
+    ReadResult result = reader(input, progress);
     // The text is no longer needed: free it before the view is filled.
     input = ReaderInput{};
 
@@ -141,8 +127,8 @@ void readOnce(DocumentSeam &doc, ProgressSink &progress)
 
 ReaderFunction readerOfLanguage(std::string_view language)
 {
-    const ReaderRow *row = rowOfLanguage(language);
-    return row ? row->reader : nullptr;
+    const std::size_t index = indexOfLanguage(language);
+    return index < readers.size() ? readers[index] : nullptr;
 }
 
 std::string problemReport(const ReadResult &result, const std::vector<std::string> &settingFaults)

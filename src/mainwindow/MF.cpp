@@ -5,18 +5,19 @@
 #include "f_Splash_Help.h"
 #include "m_IconHelper.h"
 
+#include "core/Dialects.h"
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
-#include "document/m_Files_Open.h"
-#include "document/m_RTF.h"
 #include "core/m_HTMLHelp.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_UI_Settings.h"
 #include "document/f_DOC.h"
+#include "document/m_Files_Open.h"
+#include "document/m_RTF.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -179,9 +180,13 @@ void MF::MDIForm_Load()
     trap::Step(where, [this] { LoadGraphicsSettings(); });
     trap::Step(where, [this] {
         cbo_Style->clear();
-        for (int text : {545, 546, 547, 548, 578, 549, 550, 551})
-            cbo_Style->addItem(
-                QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(text)]));
+        const auto addEntry = [this](const dialects::Dialect &dialect) {
+            cbo_Style->addItem(QString::fromStdString(
+                m_App::LangStr[static_cast<std::size_t>(dialect.comboText)]));
+        };
+        for (const dialects::Dialect &dialect : dialects::All)
+            addEntry(dialect);
+        addEntry(dialects::Plain);
     });
     trap::Step(where, [] { m_App::InitColorTable(); });
     trap::Step(where, [this] { ApplyEditorSettingsToTemplate(); });
@@ -218,8 +223,8 @@ void MF::Init_Options()
 
 void MF::SprachenRegistrieren()
 {
-    for (const char *dialect : {"dina", "dinb", "dinc", "heidenhain", "iselncp", "hpgl", "dxf"})
-        RegisterSprache(dialect);
+    for (const dialects::Dialect &dialect : dialects::All)
+        RegisterSprache(std::string(dialect.name));
 }
 
 void MF::Init_ChangeIcons()

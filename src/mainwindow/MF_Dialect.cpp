@@ -1,6 +1,7 @@
 // The dialect combo of the graphics toolbar.
 #include "MF.h"
 
+#include "core/Dialects.h"
 #include "core/ErrorTrap.h"
 #include "core/m_VBExtensions.h"
 #include "document/ActiveDocument.h"
@@ -10,21 +11,6 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTimer>
-
-namespace {
-
-struct Dialect
-{
-    const char *language;
-    const char *icon;
-};
-
-// The entries in combo order.
-constexpr Dialect dialects[] = {{"dina", "a"},       {"dinb", "b"},    {"dinc", "c"},
-                                {"heidenhain", "h"}, {"iselncp", "i"}, {"hpgl", "p"},
-                                {"dxf", "d"},        {"", "n"}};
-
-} // namespace
 
 void MF::connectStyleCombo()
 {
@@ -59,13 +45,16 @@ void MF::cbo_Style_Click()
     std::string before;
     trap::Step(where, [&] { before = editor().Language(); });
     const int index = cbo_Style->currentIndex();
-    const bool known = index >= 0 && index < 8;
-    const std::string icon = known ? dialects[index].icon : "n";
+    const bool known = index >= 0 && index <= static_cast<int>(dialects::All.size());
+    const dialects::Dialect &dialect = known && index < static_cast<int>(dialects::All.size())
+                                           ? dialects::All[std::size_t(index)]
+                                           : dialects::Plain;
+    const std::string icon(dialect.icon);
     // The refresh selects the entry from the editor's language, so it leaves the language
     // as it is (an editor language of no dialect keeps its colouring).
     trap::Step(where, [&] {
         if (known && !StyleComboUpdating)
-            editor().SetLanguage(dialects[index].language);
+            editor().SetLanguage(std::string(dialect.name));
     });
     trap::Step(where, [&] {
         QWidget *form = ActiveForm();

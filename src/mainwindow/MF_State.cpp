@@ -4,6 +4,7 @@
 
 #include "f_Hidden.h"
 
+#include "core/Dialects.h"
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_CCR_Common.h"
@@ -24,36 +25,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The dialect row: the combo entry and which exports the dialect's document can take.
-struct DialectRow
-{
-    const char *language;
-    bool nc;     // the NC-word search, renumbering and space formatting follow the text
-    int animate; // the animation: 0 never, 1 with the text, 2 always
-    std::array<bool, 6> exports; // G-code, Heidenhain, ISEL, HPGL, DXF, table
-};
-
-constexpr DialectRow dialects[] = {
-    {"dina", true, 1, {false, true, true, true, true, true}},
-    {"dinb", true, 1, {false, true, true, true, true, true}},
-    {"dinc", true, 1, {false, true, true, true, true, true}},
-    {"heidenhain", true, 1, {true, false, true, true, true, true}},
-    {"iselncp", true, 1, {true, true, false, true, true, true}},
-    {"hpgl", false, 2, {true, true, true, false, true, true}},
-    {"dxf", false, 0, {false, false, false, true, false, true}},
-    {"", false, 0, {false, false, false, false, true, true}},
-};
-
-// The row of a language, compared exactly; the last row for any other.
-int dialectIndex(const std::string &language)
-{
-    for (int i = 0; i < 7; ++i) {
-        if (language == dialects[i].language)
-            return i;
-    }
-    return 7;
-}
 
 bool IsReadOnlyFile(const std::string &path)
 {
@@ -154,16 +125,17 @@ void MF::RDisp(const std::string &callerLabel)
 
     int row = 7;
     trap::Step(where, [&] {
-        row = dialectIndex(editor ? editor->Language() : std::string());
-        const DialectRow &dialect = dialects[row];
+        const std::string language = editor ? editor->Language() : std::string();
+        row = static_cast<int>(dialects::indexOf(language));
+        const dialects::Dialect &dialect = dialects::rowOf(language);
         for (const char *key : {"searcht", "searchf", "searchs", "searchz"})
-            Toolbar_EnableButton(tbr_Text, key, dialect.nc && text);
+            Toolbar_EnableButton(tbr_Text, key, dialect.ncWords && text);
         Toolbar_EnableButton(tbr_Graph, "animgo",
                              dialect.animate == 2 || (dialect.animate == 1 && text));
-        enable("mnu_renumber", dialect.nc && text);
-        enable("mnu_formatwhitespace", dialect.nc && text);
-        for (int i = 0; i < 6; ++i) {
-            if (dialect.exports[std::size_t(i)])
+        enable("mnu_renumber", dialect.ncWords && text);
+        enable("mnu_formatwhitespace", dialect.ncWords && text);
+        for (std::size_t i = 0; i < dialects::ExportCount; ++i) {
+            if (dialect.exports[i])
                 enable("mnu_export(" + std::to_string(i) + ")", true);
         }
     });
