@@ -10,6 +10,7 @@
 #include "core/Dialects.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
+#include "platform/AsciiCase.h"
 
 #include <array>
 #include <exception>
@@ -30,20 +31,12 @@ const std::array<ReaderFunction, dialects::All.size()> readers = {
     &ImportCNC, &ImportCNC, &ImportCNC, &ImportHeidenHain, &ImportISEL, &readHPGL, &ImportDXF,
 };
 
-std::string lowerCase(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    return out;
-}
+using platform::ascii::toLower;
 
 /// The position in dialects::All of an editor language, letter case ignored.
 std::size_t indexOfLanguage(std::string_view language)
 {
-    return dialects::indexOf(lowerCase(language));
+    return dialects::indexOf(toLower(language));
 }
 
 /// Printable form of raw line bytes for a message.
@@ -77,7 +70,7 @@ private:
 
 void readOnce(DocumentSeam &doc, ProgressSink &progress)
 {
-    const std::string language = lowerCase(doc.Language());
+    const std::string language = toLower(doc.Language());
     const std::size_t index = indexOfLanguage(language);
     if (index >= dialects::All.size())
         return;

@@ -12,6 +12,7 @@
 #include "core/m_Screen.h"
 #include "core/m_VBExtensions.h"
 #include "document/m_Files_Open.h"
+#include "platform/AsciiCase.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -109,9 +110,7 @@ int MF::DocCount() const
 void MF::Mnu_Distribute(const std::string &commandKey)
 {
     using namespace mf::editorcmd;
-    std::string key = commandKey;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string key = platform::ascii::toLower(commandKey);
     const std::string label = std::string(where) + "|" + commandKey;
     mf::CommandTargets &targets = mf::commandTargets();
 

@@ -12,6 +12,7 @@
 #include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
 #include "document/ActiveDocument.h"
+#include "platform/AsciiCase.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -116,9 +117,7 @@ bool ToBoolean(const std::string &value)
     const auto first = value.find_first_not_of(" \t");
     const auto last = value.find_last_not_of(" \t");
     const std::string text = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-    std::string lower = text;
-    for (char &c : lower)
-        c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const std::string lower = platform::ascii::toLower(text);
     if (lower == "true")
         return true;
     if (lower == "false")

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "AsciiCase.h"
 #include "AtomicFile.h"
 #include "Cp1252.h"
 
@@ -25,20 +26,9 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-char lowerAscii(char c)
+constexpr bool sameName(std::string_view a, std::string_view b)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
+    return ascii::equalNoCase(a, b);
 }
 
 // A written value must stay on its line.
