@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -245,6 +246,30 @@ int WindowSwitchTag(const std::vector<int> &tabTags, int activeTag, bool Previou
     if (target > count)
         target = 1;
     return tabTags[static_cast<std::size_t>(target - 1)];
+}
+
+int TabOfTag(const QTabBar *tabs, int tag)
+{
+    for (int i = 0; tabs && i < tabs->count(); ++i) {
+        if (tabs->tabData(i).toInt() == tag)
+            return i;
+    }
+    return -1;
+}
+
+std::vector<int> TabTags(const QTabBar &tabs)
+{
+    std::vector<int> tags;
+    for (int i = 0; i < tabs.count(); ++i)
+        tags.push_back(tabs.tabData(i).toInt());
+    return tags;
+}
+
+void AddTaggedTab(QTabBar &tabs, int tag, const std::string &caption)
+{
+    const int index = tabs.addTab(QString::fromStdString(caption));
+    tabs.setTabData(index, tag);
+    tabs.setCurrentIndex(index);
 }
 
 void WindowSwitch(bool Previous)

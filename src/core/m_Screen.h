@@ -8,6 +8,7 @@
 
 class QColorDialog;
 class QMdiArea;
+class QTabBar;
 class QWidget;
 
 /// Window helpers shared by the main window, the documents and the dialogs: the main
@@ -68,6 +69,15 @@ void WindowSwitch(bool Previous);
 /// The tag of the tab to activate: from the last tab whose tag is the active one (position
 /// 0 when none is), one back or on, wrapping; 0 without tabs.
 int WindowSwitchTag(const std::vector<int> &tabTags, int activeTag, bool Previous);
+
+// The document tab strip: each tab's data is the Tag of its document. The main window
+// serves mf::Services' tab members with these.
+/// The position of the tab of that tag; -1 for none (or no strip).
+int TabOfTag(const QTabBar *tabs, int tag);
+/// The tags from left to right.
+std::vector<int> TabTags(const QTabBar &tabs);
+/// Adds the tab of that tag with that caption at the end and selects it.
+void AddTaggedTab(QTabBar &tabs, int tag, const std::string &caption);
 
 /// The caption of a document's tab and of its window: the whole path while
 /// ProgramOptions.ShowPathInTab (ShowPathInWindowTitle) is on, else the part after the

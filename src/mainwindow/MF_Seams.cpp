@@ -6,6 +6,7 @@
 #include "f_Hidden.h"
 
 #include "core/m_App_Languages.h"
+#include "core/m_Screen.h"
 #include "document/f_DOC.h"
 #include "document/m_RTF.h"
 #include "document/m_VKT.h"
@@ -17,19 +18,7 @@
 #include <QPointer>
 #include <QTabBar>
 
-namespace {
-
-/// The position of the tab of that tag; -1 for none.
-int tabOf(const QTabBar *tabs, int tag)
-{
-    for (int i = 0; tabs && i < tabs->count(); ++i) {
-        if (tabs->tabData(i).toInt() == tag)
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
+using m_Screen::TabOfTag;
 
 void MF::BuildRTFColorTable()
 {
@@ -68,15 +57,13 @@ void MF::DocumentTab_Add(int tag, const std::string &caption)
 {
     if (!tb)
         return;
-    const int index = tb->addTab(QString::fromStdString(caption));
-    tb->setTabData(index, tag);
-    tb->setCurrentIndex(index);
+    m_Screen::AddTaggedTab(*tb, tag, caption);
     tb->update();
 }
 
 void MF::DocumentTab_Select(int tag)
 {
-    if (const int index = tabOf(tb, tag); index >= 0)
+    if (const int index = TabOfTag(tb, tag); index >= 0)
         tb->setCurrentIndex(index);
     if (tb)
         tb->update();
@@ -84,13 +71,13 @@ void MF::DocumentTab_Select(int tag)
 
 void MF::DocumentTab_SetText(int tag, const std::string &caption)
 {
-    if (const int index = tabOf(tb, tag); index >= 0)
+    if (const int index = TabOfTag(tb, tag); index >= 0)
         tb->setTabText(index, QString::fromStdString(caption));
 }
 
 void MF::DocumentTab_Remove(int tag)
 {
-    if (const int index = tabOf(tb, tag); index >= 0)
+    if (const int index = TabOfTag(tb, tag); index >= 0)
         tb->removeTab(index);
     if (tb)
         tb->update();
@@ -98,10 +85,7 @@ void MF::DocumentTab_Remove(int tag)
 
 std::vector<int> MF::DocumentTab_Tags() const
 {
-    std::vector<int> tags;
-    for (int i = 0; tb && i < tb->count(); ++i)
-        tags.push_back(tb->tabData(i).toInt());
-    return tags;
+    return tb ? m_Screen::TabTags(*tb) : std::vector<int>();
 }
 
 bool MF::DocumentTabs_Gone() const

@@ -5,6 +5,7 @@
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
+#include "core/m_Screen.h"
 #include "platform/RichTextBox.h"
 
 #include "SealedEnvironment.h"
@@ -26,50 +27,34 @@ namespace fs = std::filesystem;
 
 namespace doctest {
 
-namespace {
-
-int tabOf(const QTabBar *tabs, int tag)
-{
-    for (int i = 0; tabs && i < tabs->count(); ++i) {
-        if (tabs->tabData(i).toInt() == tag)
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
+using m_Screen::TabOfTag;
 
 void RecordingServices::DocumentTab_Add(int tag, const std::string &caption)
 {
-    const int index = tabs->addTab(QString::fromStdString(caption));
-    tabs->setTabData(index, tag);
-    tabs->setCurrentIndex(index);
+    m_Screen::AddTaggedTab(*tabs, tag, caption);
 }
 
 void RecordingServices::DocumentTab_Select(int tag)
 {
-    if (const int index = tabOf(tabs, tag); index >= 0)
+    if (const int index = TabOfTag(tabs, tag); index >= 0)
         tabs->setCurrentIndex(index);
 }
 
 void RecordingServices::DocumentTab_SetText(int tag, const std::string &caption)
 {
-    if (const int index = tabOf(tabs, tag); index >= 0)
+    if (const int index = TabOfTag(tabs, tag); index >= 0)
         tabs->setTabText(index, QString::fromStdString(caption));
 }
 
 void RecordingServices::DocumentTab_Remove(int tag)
 {
-    if (const int index = tabOf(tabs, tag); index >= 0)
+    if (const int index = TabOfTag(tabs, tag); index >= 0)
         tabs->removeTab(index);
 }
 
 std::vector<int> RecordingServices::DocumentTab_Tags() const
 {
-    std::vector<int> tags;
-    for (int i = 0; i < tabs->count(); ++i)
-        tags.push_back(tabs->tabData(i).toInt());
-    return tags;
+    return m_Screen::TabTags(*tabs);
 }
 
 bool RecordingServices::DocumentTabs_Gone() const
@@ -245,10 +230,7 @@ vektra::VektraFake &Documents::fakeOf(int slot)
 
 std::vector<int> Documents::tabTags() const
 {
-    std::vector<int> tags;
-    for (int i = 0; i < tabs->count(); ++i)
-        tags.push_back(tabs->tabData(i).toInt());
-    return tags;
+    return m_Screen::TabTags(*tabs);
 }
 
 std::vector<std::string> Documents::tabTexts() const

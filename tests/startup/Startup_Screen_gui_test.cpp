@@ -61,19 +61,11 @@ struct Frame : mf::Services
     }
     ~Frame() override { mf::install(nullptr); }
 
-    std::vector<int> DocumentTab_Tags() const override
-    {
-        std::vector<int> tags;
-        for (int i = 0; i < tabs->count(); ++i)
-            tags.push_back(tabs->tabData(i).toInt());
-        return tags;
-    }
+    std::vector<int> DocumentTab_Tags() const override { return m_Screen::TabTags(*tabs); }
     void DocumentTab_SetText(int tag, const std::string &caption) override
     {
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabData(i).toInt() == tag)
-                tabs->setTabText(i, QString::fromStdString(caption));
-        }
+        if (const int index = m_Screen::TabOfTag(tabs, tag); index >= 0)
+            tabs->setTabText(index, QString::fromStdString(caption));
     }
 
     QWidget *addDocument(int FNum, int tag, const QString &path, bool changed = false)
