@@ -17,19 +17,15 @@
 #include "editortools/m_Cmax.h"
 #include "platform/editor/CmaxCtl.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTextEdit>
 
 #include <algorithm>

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
