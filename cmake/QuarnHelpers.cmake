@@ -15,11 +15,13 @@ elseif(QUARN_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# quarn_library(NAME folder-target SOURCES_DIR dir [DEPS ...] [QT])
+# quarn_library(NAME [DIR dir] [DEPS ...] [PRIVATE_DEPS ...] [EXCLUDE regex...] [QT])
 # One static library per source folder; every .cpp and .h of the folder (not of its
-# subfolders) belongs to it. AUTOMOC runs when the folder uses Qt.
+# subfolders) belongs to it. AUTOMOC runs when the folder uses Qt. DEPS are the libraries
+# its headers include, handed on to whoever links it; PRIVATE_DEPS only its sources use,
+# so a folder above it does not reach them through it.
 function(quarn_library name)
-    cmake_parse_arguments(ARG "QT" "DIR" "DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "DIR" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
@@ -30,15 +32,18 @@ function(quarn_library name)
     set(cpps ${sources})
     list(FILTER cpps INCLUDE REGEX "\\.cpp$")
     if(NOT cpps)
-        # A folder whose code has not arrived yet still gives a target to link.
+        # A folder of headers only is an interface target: its users link what it needs.
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
         return()
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(ARG_PRIVATE_DEPS)
+        target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON)
     endif()

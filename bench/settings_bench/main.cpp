@@ -18,7 +18,7 @@
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "document/m_VKT.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

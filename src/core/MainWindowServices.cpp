@@ -1,11 +1,24 @@
 #include "MainWindowServices.h"
 
+#include <QImage>
+#include <QPixmap>
+
 namespace mf {
 
 namespace {
 Services idle;
 Services *installed = nullptr;
 } // namespace
+
+std::vector<QPixmap> Services::EditorImages() const
+{
+    return {};
+}
+
+QImage Services::MenuImage(const std::string &key) const
+{
+    return {};
+}
 
 Services &get()
 {

@@ -1,13 +1,33 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+class QImage;
+class QLabel;
+class QPixmap;
+class QPoint;
+
+namespace platform {
+class RichTextBox;
+}
 
 /// What the core, the readers and the document window use of the main window. The main
 /// window installs its implementation when it loads; until then (and in tests that install
 /// nothing) every call goes to a base whose members do nothing, so a recording fake
-/// overrides only what a test checks.
+/// overrides only what a test checks. The windows below the main window reach it only
+/// through these members, never by looking its widgets up.
 namespace mf {
+
+/// The status bar's coordinate box and the caret label beside it, whose height and font the
+/// box takes; null while there is no status bar.
+struct CoordinatePanes
+{
+    platform::RichTextBox *box = nullptr;
+    QLabel *label = nullptr;
+};
 
 class Services
 {
@@ -35,6 +55,46 @@ public:
     virtual void SprachenRegistrieren() {}
     /// Sets the automatic scrolling of every toolbar pager of the main window.
     virtual void Pagers_SetAutoScroll(bool on) {}
+
+    // The document tab strip: one tab per document window, named by the window's Tag.
+    /// Adds the tab of that tag with that caption and selects it.
+    virtual void DocumentTab_Add(int tag, const std::string &caption) {}
+    /// Selects the tab of that tag; nothing when there is none.
+    virtual void DocumentTab_Select(int tag) {}
+    virtual void DocumentTab_SetText(int tag, const std::string &caption) {}
+    virtual void DocumentTab_Remove(int tag) {}
+    /// The tags of the tabs from left to right.
+    virtual std::vector<int> DocumentTab_Tags() const { return {}; }
+    /// True when the tab strip is there but empty: the main window is ending and has taken
+    /// its tabs down already.
+    virtual bool DocumentTabs_Gone() const { return false; }
+
+    /// The status bar's caret text ("Line 3 Column 4 ...").
+    virtual void SetLineColumnText(const std::string &text) {}
+    virtual CoordinatePanes Coordinates() { return {}; }
+
+    /// Opens the main window's popup menu of that name ("H_mnu_edit", "H_mnu_backplot",
+    /// "H_mnu_GeoInfoContext") at a screen position; false when it has no such menu.
+    virtual bool PopupMenu(const std::string &name, const QPoint &screenAt) { return false; }
+    /// The state of the main menu item of that name ("mnu_bunt"); true for an item the main
+    /// window does not have, which leaves the decision to the dispatcher.
+    virtual bool MenuItemEnabled(const std::string &item) const { return true; }
+
+    /// The editor margin's images in index order; none without a main window.
+    virtual std::vector<QPixmap> EditorImages() const;
+    /// A menu icon by key and size ("bulb_on_24"); a null image for a key it lacks.
+    virtual QImage MenuImage(const std::string &key) const;
+
+    /// The main window's open dialog: given the filter, filter index, title, start folder,
+    /// proposed file name and the caption of the button that jumps to the sample folder, the
+    /// chosen path or "" for cancel; no value when there is no main window to show it.
+    virtual std::optional<std::string> OpenDialog(const std::string &filter, int filterIndex,
+                                                  const std::string &title, const std::string &folder,
+                                                  const std::string &fileName,
+                                                  const std::string &buttonText)
+    {
+        return std::nullopt;
+    }
 };
 
 /// The installed main window, or the do-nothing base.

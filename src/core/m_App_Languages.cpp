@@ -1,5 +1,6 @@
 #include "m_App_Languages.h"
 
+#include "Dialects.h"
 #include "ErrorTrap.h"
 #include "m_Registry.h"
 #include "m_Strings.h"
@@ -90,9 +91,8 @@ std::string SetSyntax(std::string_view path)
 
     // Every piece between blanks counts, so a list with two blanks in a row holds the
     // empty extension of a file without a ".".
-    static constexpr std::string_view dialects[] = {"dina",       "dinb", "dinc", "iselncp",
-                                                    "heidenhain", "hpgl", "dxf"};
-    for (const std::string_view dialect : dialects) {
+    for (const std::size_t index : dialects::FileOrder) {
+        const std::string_view dialect = dialects::All[index].name;
         const std::string list = m_Registry::INIGet(dialect, "Extensions");
         if (list.empty())
             continue; // an empty value splits into no piece at all

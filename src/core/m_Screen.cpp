@@ -1,6 +1,7 @@
 #include "m_Screen.h"
 
 #include "ErrorTrap.h"
+#include "MainWindowServices.h"
 #include "ProgramOptions.h"
 #include "TextNumber.h"
 #include "m_CCR_Common.h"
@@ -42,23 +43,17 @@ QWidget *MainForm()
     return FormNamed("MF");
 }
 
-namespace {
-
-QMdiArea *documentArea()
+QMdiArea *DocumentArea()
 {
     QWidget *mf = MainForm();
     return mf ? mf->findChild<QMdiArea *>() : nullptr;
 }
 
-QTabBar *tabStrip()
-{
-    QWidget *mf = MainForm();
-    return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
-}
+namespace {
 
 QWidget *documentWindow(int FNum)
 {
-    if (QMdiArea *area = documentArea()) {
+    if (QMdiArea *area = DocumentArea()) {
         for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder)) {
             if (sub->widget() && sub->widget()->property("FNum").toInt() == FNum)
                 return sub->widget();
@@ -253,16 +248,37 @@ int WindowSwitchTag(const std::vector<int> &tabTags, int activeTag, bool Previou
     return tabTags[static_cast<std::size_t>(target - 1)];
 }
 
+int TabOfTag(const QTabBar *tabs, int tag)
+{
+    for (int i = 0; tabs && i < tabs->count(); ++i) {
+        if (tabs->tabData(i).toInt() == tag)
+            return i;
+    }
+    return -1;
+}
+
+std::vector<int> TabTags(const QTabBar &tabs)
+{
+    std::vector<int> tags;
+    for (int i = 0; i < tabs.count(); ++i)
+        tags.push_back(tabs.tabData(i).toInt());
+    return tags;
+}
+
+void AddTaggedTab(QTabBar &tabs, int tag, const std::string &caption)
+{
+    const int index = tabs.addTab(QString::fromStdString(caption));
+    tabs.setTabData(index, tag);
+    tabs.setCurrentIndex(index);
+}
+
 void WindowSwitch(bool Previous)
 {
     try {
-        QTabBar *tabs = tabStrip();
-        QMdiArea *area = documentArea();
-        if (!tabs || !area || tabs->count() == 0)
+        QMdiArea *area = DocumentArea();
+        const std::vector<int> tags = mf::get().DocumentTab_Tags();
+        if (!area || tags.empty())
             return;
-        std::vector<int> tags;
-        for (int i = 0; i < tabs->count(); ++i)
-            tags.push_back(tabs->tabData(i).toInt());
         // The current sub-window stays known while a dialog or another program is in front.
         QMdiSubWindow *current = area->currentSubWindow();
         const int activeTag =
@@ -303,15 +319,8 @@ void refreshCaptions(int FNum, const char *where)
         document->setWindowTitle(windowCaption);
         if (auto *sub = qobject_cast<QMdiSubWindow *>(document->parentWidget()))
             sub->setWindowTitle(windowCaption);
-        if (QTabBar *tabs = tabStrip()) {
-            const int tag = document->property("Tag").toInt();
-            const QString tabCaption =
-                QString::fromStdString(MarkedCaption(ReiterTitle(path), changed));
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (tabs->tabData(i).toInt() == tag)
-                    tabs->setTabText(i, tabCaption);
-            }
-        }
+        mf::get().DocumentTab_SetText(document->property("Tag").toInt(),
+                                      MarkedCaption(ReiterTitle(path), changed));
     } catch (const std::exception &error) {
         trap::Report(error, where, __LINE__);
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 class QColorDialog;
+class QMdiArea;
+class QTabBar;
 class QWidget;
 
 /// Window helpers shared by the main window, the documents and the dialogs: the main
@@ -14,8 +16,8 @@ class QWidget;
 /// the pointer jump onto a dialog's default button and the colour dialog's custom colours.
 ///
 /// The windows are found as the program lays them out: the main window is the top-level
-/// widget named "MF"; its QMdiArea holds the document windows and its QTabBar named "tb"
-/// the document tabs, each tab's data the Tag of its document. A document window is the
+/// widget named "MF" and its QMdiArea holds the document windows; the document tabs, each
+/// named by the Tag of its document, are reached through mf::Services. A document window is the
 /// widget of an MDI sub-window and carries the properties "FNum" (its slot, int), "Tag"
 /// (its running number, int), "Doc_FileFullName" (QString) and "Changed" (bool).
 namespace m_Screen {
@@ -34,6 +36,8 @@ struct TwipRect
 QWidget *FormNamed(std::string_view name);
 /// The main window ("MF"), null while it is not loaded.
 QWidget *MainForm();
+/// The main window's document area, null without a main window.
+QMdiArea *DocumentArea();
 
 /// Twips per screen pixel: 1440 / the primary screen's logical DPI, 15 without a screen.
 double TwipsPerPixel();
@@ -65,6 +69,15 @@ void WindowSwitch(bool Previous);
 /// The tag of the tab to activate: from the last tab whose tag is the active one (position
 /// 0 when none is), one back or on, wrapping; 0 without tabs.
 int WindowSwitchTag(const std::vector<int> &tabTags, int activeTag, bool Previous);
+
+// The document tab strip: each tab's data is the Tag of its document. The main window
+// serves mf::Services' tab members with these.
+/// The position of the tab of that tag; -1 for none (or no strip).
+int TabOfTag(const QTabBar *tabs, int tag);
+/// The tags from left to right.
+std::vector<int> TabTags(const QTabBar &tabs);
+/// Adds the tab of that tag with that caption at the end and selects it.
+void AddTaggedTab(QTabBar &tabs, int tag, const std::string &caption);
 
 /// The caption of a document's tab and of its window: the whole path while
 /// ProgramOptions.ShowPathInTab (ShowPathInWindowTitle) is on, else the part after the

@@ -3,6 +3,8 @@
 #include "m_Registry.h"
 #include "m_VBExtensions.h"
 
+#include "platform/AsciiCase.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -289,20 +291,7 @@ double readNumber(std::string_view text, bool commaIsPoint)
     return value;
 }
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool equalsNoCaseAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
+using platform::ascii::equalNoCase;
 
 // Byte offsets of the UTF-8 code points of the text, with the text's length at the end.
 std::vector<std::size_t> codePointStarts(std::string_view text)
@@ -406,7 +395,7 @@ std::string VersionHeadline(bool empty)
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    if (prefix.size() <= text.size() && equalsNoCaseAscii(text.substr(0, prefix.size()), prefix))
+    if (prefix.size() <= text.size() && equalNoCase(text.substr(0, prefix.size()), prefix))
         return true;
     // Letters beyond ASCII fold by their Unicode case.
     const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -538,7 +527,7 @@ bool IsHPGLExtension(std::string_view extension)
     while (!rest.empty()) {
         const std::size_t blank = rest.find(' ');
         const std::string_view word = rest.substr(0, blank);
-        if (equalsNoCaseAscii(word, extension))
+        if (equalNoCase(word, extension))
             return true;
         if (blank == std::string_view::npos)
             break;

@@ -6,6 +6,7 @@
 #include "m_Strings.h"
 #include "m_VBExtensions.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 
 #include <QGuiApplication>
@@ -39,11 +40,7 @@ void UI_Language_Get()
 
     std::string entry = m_Registry::HKLMGet("Software\\KERVO\\QUARN\\Language",
                                             std::to_string(language), "ENG,ENG,EN");
-    for (char &c : entry) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    entry = trimBlanks(entry);
+    entry = trimBlanks(platform::ascii::toUpper(entry));
     for (char &c : entry) {
         if (c == ' ' || c == ';')
             c = ',';

@@ -3,6 +3,8 @@
 #include "MainWindowServices.h"
 #include "m_Strings.h"
 
+#include "platform/AsciiCase.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -98,10 +100,7 @@ template <typename Real> std::string generalForm(Real value, int significant)
     return out;
 }
 
-char asciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+using platform::ascii::upper;
 
 // The position of find in text from byte offset from, exactly or with the ASCII letters
 // of both sides in upper case; npos when there is none.
@@ -113,7 +112,7 @@ std::size_t findFrom(std::string_view text, std::string_view find, std::size_t f
     const std::size_t m = find.size();
     for (std::size_t i = from; i + m <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < m && asciiUpper(text[i + k]) == asciiUpper(find[k]))
+        while (k < m && upper(text[i + k]) == upper(find[k]))
             ++k;
         if (k == m)
             return i;

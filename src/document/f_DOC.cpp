@@ -5,30 +5,27 @@
 #include "m_VKT.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
 #include "core/m_Cmax.h"
-#include "mainwindow/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -98,31 +95,20 @@ private:
     vektra::VektraClient &bp;
 };
 
-/// The state of the main window's menu item; an item the main window does not have
-/// leaves the decision to the dispatcher.
-bool menuEnabled(const char *item)
+/// The progress of a document's reads in the main window's status bar.
+class StatusBarProgress final : public interpret::ProgressSink
 {
-    QWidget *mf = m_Screen::MainForm();
-    QAction *action = mf ? mf->findChild<QAction *>(QString::fromLatin1(item)) : nullptr;
-    return !action || action->isEnabled();
-}
-
-QTabBar *tabStrip()
-{
-    QWidget *mf = m_Screen::MainForm();
-    return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
-}
+public:
+    void Init(std::int32_t total) override { mf::get().Progress_Init(total); }
+    void Show(std::int32_t value) override { mf::get().Progress_Show(value); }
+    void Reset() override { mf::get().Progress_Reset(); }
+};
 
 /// A ratio as the load reads it: the leading number, above 1 and at most 500, else 2.
 float splitRatio(const std::string &text)
 {
     const float value = static_cast<float>(m_Strings::Val(text));
     return (value > 500.0f || !(value > 1.0f)) ? 2.0f : value;
-}
-
-std::int32_t roundSpeed(float value)
-{
-    return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
 } // namespace
@@ -165,10 +151,7 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
             [](CmaxCtl *, int, int, int, int, bool &) { mf::AnimationStop = true; });
     connect(editor, &CmaxCtl::ContextMenu, this, [this](CmaxCtl *, QPoint at) {
         editor->setFocus();
-        if (QWidget *mf = m_Screen::MainForm()) {
-            if (auto *menu = mf->findChild<QMenu *>(QStringLiteral("H_mnu_edit")))
-                menu->popup(at);
-        }
+        mf::get().PopupMenu("H_mnu_edit", at);
     });
     editor->installEventFilter(this);
     if (viewWindow)
@@ -243,8 +226,8 @@ void f_DOC::Form_Load()
         line = __LINE__;
         m_Cmax::ApplyEditorSettings(*editor);
         line = __LINE__;
-        if (editorImages)
-            editor->SetImageList(editorImages());
+        if (std::vector<QPixmap> images = mf::get().EditorImages(); !images.empty())
+            editor->SetImageList(images);
         line = __LINE__;
         editor->SetDisplayWhitespace(mf::ProgramOptions.ShowWhiteSpace);
         // No line is highlighted before the caret is first handled; with highlighting off
@@ -399,13 +382,13 @@ bool f_DOC::HandleShortcut(int key, Qt::KeyboardModifiers modifiers)
         if (key == Qt::Key_Escape)
             mf::AnimationStop = true;
         if (key == Qt::Key_F2 && alt) {
-            if (menuEnabled("mnu_bookmark(2)"))
+            if (mf::get().MenuItemEnabled("mnu_bookmark(2)"))
                 main.Mnu_Distribute("bookmarknext");
             main.RDisp("Form_KeyDown");
             return true;
         }
         if (key == Qt::Key_F2 && !ctrl && !shift) {
-            if (menuEnabled("mnu_bunt"))
+            if (mf::get().MenuItemEnabled("mnu_bunt"))
                 main.Mnu_Distribute("backplot_points");
             return true;
         }
@@ -451,7 +434,7 @@ bool f_DOC::HandleShortcut(int key, Qt::KeyboardModifiers modifiers)
             }
             if (!found)
                 swallowed = false;
-            else if (menuEnabled(found->item))
+            else if (mf::get().MenuItemEnabled(found->item))
                 main.Mnu_Distribute(found->command);
             break;
         }
@@ -543,15 +526,7 @@ void f_DOC::focusInEvent(QFocusEvent *event)
 
 void f_DOC::selectOwnTab()
 {
-    if (QTabBar *tabs = tabStrip()) {
-        const int own = property("Tag").toInt();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabData(i).toInt() == own) {
-                tabs->setCurrentIndex(i);
-                break;
-            }
-        }
-    }
+    mf::get().DocumentTab_Select(property("Tag").toInt());
 }
 
 void f_DOC::Activated()
@@ -564,8 +539,6 @@ void f_DOC::Activated()
         if (property("Tag").toInt() == 0)
             return;
         selectOwnTab();
-        if (QTabBar *tabs = tabStrip())
-            tabs->update();
         m_App::HeadLine("Form_Activate");
     } catch (const std::exception &error) {
         trap::Report(error, "f_DOC.Form_Activate", __LINE__);
@@ -609,10 +582,9 @@ void f_DOC::closeEvent(QCloseEvent *event)
         return;
     }
     const bool isTemplate = tag.empty();
-    QTabBar *tabs = tabStrip();
     if (!isTemplate) {
         // While the main window ends, its tabs are already gone: no question then.
-        const bool ask = !tabs || tabs->count() > 0;
+        const bool ask = !mf::get().DocumentTabs_Gone();
         if (ask && changed) {
             const std::string question = fileFullName + "\r\n" + m_App::LangStr[8];
             const int answer = m_CCR_Common::MsgBoxW(
@@ -637,16 +609,7 @@ void f_DOC::closeEvent(QCloseEvent *event)
         }
         closing = true;
         tmr_Update.stop();
-        if (tabs) {
-            const int own = property("Tag").toInt();
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (tabs->tabData(i).toInt() == own) {
-                    tabs->removeTab(i);
-                    break;
-                }
-            }
-            tabs->update();
-        }
+        mf::get().DocumentTab_Remove(property("Tag").toInt());
     }
     closing = true;
     endClose();
@@ -660,12 +623,20 @@ void f_DOC::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+interpret::ProgressSink &f_DOC::Progress()
+{
+    static StatusBarProgress statusBar;
+    return statusBar;
+}
+
+void f_DOC::RefreshCommands(const std::string &callerLabel)
+{
+    mf::get().RDisp(callerLabel);
+}
+
 void f_DOC::setLineColumnText(const QString &text)
 {
-    if (QWidget *mf = m_Screen::MainForm()) {
-        if (auto *label = mf->findChild<QLabel *>(QStringLiteral("lbl_LineCol")))
-            label->setText(text);
-    }
+    mf::get().SetLineColumnText(text.toStdString());
 }
 
 void f_DOC::endClose()
@@ -715,7 +686,8 @@ void f_DOC::Discard()
         close();
 }
 
-// ---------------------------------------------------------------- interpretation and backplot
+// ---------------------------------------------------------------- interpretation
+// (the drawing of the backplot is in f_DOC_Backplot.cpp)
 
 void f_DOC::GrafikMachen(const std::string &FromWhere)
 {
@@ -770,147 +742,4 @@ void f_DOC::ShowReadProblems(const std::string &message)
 {
     if (!message.empty())
         m_CCR_Common::MsgBoxW(message, m_CCR_Common::vbExclamation);
-}
-
-bool f_DOC::visible(const interpret::ElementData &element) const
-{
-    const std::size_t row = static_cast<std::size_t>(element.LayerIndex);
-    return element.LayerIndex > 0 && row < LayerListe.size() && LayerListe[row].Visible == 1;
-}
-
-std::uint32_t f_DOC::colourOf(const interpret::ElementData &element, bool &bad) const
-{
-    if (element.ToolIndex < 0 || element.ToolIndex > interpret::MaxColorIndex) {
-        bad = true;
-        return m_App::ColorTable[0];
-    }
-    return m_App::ColorTable[static_cast<std::size_t>(element.ToolIndex)];
-}
-
-std::int32_t f_DOC::firstElementSlot() const
-{
-    const std::int32_t last = std::min<std::int32_t>(ED_Count, static_cast<std::int32_t>(ED.size()) - 1);
-    for (std::int32_t i = 1; i <= last; ++i) {
-        if (ED[static_cast<std::size_t>(i)].Kind != interpret::KindEmpty)
-            return i;
-    }
-    return last + 1;
-}
-
-void f_DOC::Backplot_Draw(bool Init)
-{
-    using namespace vektra;
-    long line = __LINE__;
-    bool badColour = false;
-    try {
-        if (ED_Count == 0) {
-            view.ClearAll();
-            view.Refresh();
-            return;
-        }
-        // The first drawing with elements shows all of them, whoever asked for it: a
-        // freshly opened program would otherwise lie wherever the default camera looks.
-        Init = !backplotDrawn;
-        view.ClearAll();
-        const float width = static_cast<float>(m_UI::LineWidths[0]);
-        const std::int32_t g0 = roundSpeed(mf::ProgramOptions.G0_Vel);
-        const std::int32_t g1 = roundSpeed(mf::ProgramOptions.G1_Vel);
-        const std::int32_t first = firstElementSlot();
-        const std::int32_t last = std::min<std::int32_t>(ED_Count, static_cast<std::int32_t>(ED.size()) - 1);
-        line = __LINE__;
-        for (std::int32_t i = first; i <= last; ++i) {
-            const interpret::ElementData &e = ED[static_cast<std::size_t>(i)];
-            if (!visible(e))
-                continue;
-            const std::uint32_t colour = colourOf(e, badColour);
-            switch (e.Kind) {
-            case interpret::KindStraight:
-                if (e.Rapid)
-                    view.AddMoveEx(0, e.LineNo, colour, showFastFeed ? vktStyleDot : vktStyleInvisible,
-                                   width, e.X1, e.Y1, e.Z1, e.X2, e.Y2, e.Z2, g1);
-                else
-                    view.AddMoveEx(0, e.LineNo, colour, vktStyleSolid, width, e.X1, e.Y1, e.Z1, e.X2,
-                                   e.Y2, e.Z2, g0);
-                break;
-            case interpret::KindArc:
-                view.AddArcEx(0, e.LineNo, colour, vktStyleSolid, width, e.CX, e.CY, e.CZ, vktPlaneXY,
-                              e.Radius, e.Angle1, e.Angle2, e.Clockwise, e.Height, g0);
-                break;
-            case interpret::KindCircle:
-                view.AddArcEx(0, e.LineNo, colour, vktStyleSolid, width, e.CX, e.CY, e.CZ, vktPlaneXY,
-                              e.Radius, 0, 360, false, 0, g0);
-                break;
-            default:
-                break;
-            }
-        }
-        line = __LINE__;
-        if (m_VKT::MarkEndsBackplot) {
-            const auto &g = m_VKT::GraphicsSettings;
-            const std::int32_t lineWidth = m_UI::LineWidths[0];
-            const float outer = static_cast<float>(g.DotWidth + lineWidth);
-            const float inner = static_cast<float>(g.DotWidth - 2 + lineWidth);
-            for (std::int32_t i = first; i <= last; ++i) {
-                const interpret::ElementData &e = ED[static_cast<std::size_t>(i)];
-                if (!visible(e) || (e.Kind != interpret::KindStraight && e.Kind != interpret::KindArc &&
-                                    e.Kind != interpret::KindCircle))
-                    continue;
-                view.AddMarker(2, 0, g.DotColor1, outer, e.X1, e.Y1, e.Z1, 1000);
-                view.AddMarker(2, 0, g.DotColor2, inner, e.X1, e.Y1, e.Z1, 1000);
-                view.AddMarker(2, 0, g.DotColor1, outer, e.X2, e.Y2, e.Z2, 1000);
-                view.AddMarker(2, 0, g.DotColor2, inner, e.X2, e.Y2, e.Z2, 1000);
-            }
-        }
-        line = __LINE__;
-        if (Init)
-            view.SetZoom(vktZoomAll);
-        view.setShowPointer(true);
-        view.Refresh();
-    } catch (const std::exception &error) {
-        trap::Report(error, "f_DOC.Backplot_Draw", line);
-    }
-    if (badColour)
-        trap::Report(m_App::GetErrorText(9), "f_DOC.Backplot_Draw", line);
-    QPointer<f_DOC> self(this);
-    QCoreApplication::processEvents();
-    if (self)
-        backplotDrawn = true;
-}
-
-void f_DOC::FastFeedOnOff()
-{
-    try {
-        const std::int32_t first = firstElementSlot();
-        const std::int32_t last = std::min<std::int32_t>(ED_Count, static_cast<std::int32_t>(ED.size()) - 1);
-        for (std::int32_t i = first; i <= last; ++i) {
-            const interpret::ElementData &e = ED[static_cast<std::size_t>(i)];
-            if (visible(e) && e.Rapid)
-                view.SetStyle(0, e.LineNo, e.LineNo,
-                              showFastFeed ? vektra::vktStyleDot : vektra::vktStyleInvisible);
-        }
-        view.Refresh();
-    } catch (const std::exception &error) {
-        trap::Report(error, "f_DOC.FastFeedOnOff", __LINE__);
-    }
-}
-
-void f_DOC::NachZeichnen(std::int32_t slot)
-{
-    try {
-        if (slot < 1 || slot >= static_cast<std::int32_t>(ED.size()))
-            return;
-        const interpret::ElementData &e = ED[static_cast<std::size_t>(slot)];
-        bool bad = false;
-        view.SetColor(0, e.LineNo, e.LineNo, colourOf(e, bad));
-        if (e.Rapid) {
-            if (showFastFeed)
-                view.SetStyle(0, e.LineNo, e.LineNo, vektra::vktStyleDot);
-        } else {
-            view.SetStyle(0, e.LineNo, e.LineNo, vektra::vktStyleSolid);
-        }
-        if (bad)
-            trap::Report(m_App::GetErrorText(9), "f_DOC.NachZeichnen", __LINE__);
-    } catch (const std::exception &error) {
-        trap::Report(error, "f_DOC.NachZeichnen", __LINE__);
-    }
 }

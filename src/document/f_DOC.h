@@ -1,7 +1,7 @@
 #pragma once
 
+#include "document/ActiveDocument.h"
 #include "interpret/GrafikMachen.h"
-#include "mainwindow/ActiveDocument.h"
 #include "platform/RichTextBox.h"
 #include "vktcontract/VektraClient.h"
 #include "vktcontract/VektraEvents.h"
@@ -43,9 +43,6 @@ public:
 
     /// Makes the view control of each new window; tests put a recording fake here.
     static std::function<vektra::VektraClient()> controlFactory;
-    /// The main window's image list of the editor margin (the bookmark icon first); each
-    /// window's load gives it to its editor. Unset, bookmarks carry the editor's own mark.
-    static inline std::function<std::vector<QPixmap>()> editorImages;
 
     // Public state shared with the readers, the main window and the file operations.
     std::vector<interpret::ElementData> ED{1};
@@ -167,6 +164,9 @@ public:
     void ShowReadProblems(const std::string &message) override;
     bool Closing() const override { return closing; }
     void ReadEnded() override;
+    /// The main window's status bar.
+    interpret::ProgressSink &Progress() override;
+    void RefreshCommands(const std::string &callerLabel) override;
 
     /// A loaded text: it becomes the editor's text without counting as an edit.
     void LoadText(const std::string &cp1252);

@@ -7,8 +7,8 @@
 #include "core/ProgramOptions.h"
 #include "core/m_Registry.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
-#include "mainwindow/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QPointer>
@@ -124,27 +124,26 @@ void f_DOC::Animation_SelectSingle(std::int32_t ID, bool Synchron, const std::st
 {
     constexpr const char *where = "f_DOC.Animation_SelectSingle";
     PumpGuard guard(*this);
-    const auto step = [where](long line, auto &&work) { trap::Step(where, line, work); };
     const std::uint64_t generation = readGeneration;
     const std::int32_t E = elementOfLine(ID);
     if (E == lastAnimated)
         return;
     if (E == 0) {
-        step(__LINE__, [&] { view.Remove(0, 0, 0); });
-        step(__LINE__, [&] { view.setShowPointer(false); });
-        step(__LINE__, [&] { view.RefreshLayer(0); });
-        step(__LINE__, [&] { GeoInfo_Show(0); });
+        trap::Step(where, [&] { view.Remove(0, 0, 0); });
+        trap::Step(where, [&] { view.setShowPointer(false); });
+        trap::Step(where, [&] { view.RefreshLayer(0); });
+        trap::Step(where, [&] { GeoInfo_Show(0); });
         return;
     }
-    step(__LINE__, [&] { addHighlightCopy(E, static_cast<float>(m_UI::LineWidths[0])); });
+    trap::Step(where, [&] { addHighlightCopy(E, static_cast<float>(m_UI::LineWidths[0])); });
     lastAnimated = E;
-    step(__LINE__, [&] { SetBackplotPointer(E); });
-    step(__LINE__, [&] { view.RefreshLayer(0); });
+    trap::Step(where, [&] { SetBackplotPointer(E); });
+    trap::Step(where, [&] { view.RefreshLayer(0); });
     if (Synchron) {
         CaretFromView = true;
-        step(__LINE__, [&] { editor->ExecuteCmd(platform::cmaxcmd::GotoLine, ID - 1); });
+        trap::Step(where, [&] { editor->ExecuteCmd(platform::cmaxcmd::GotoLine, ID - 1); });
         CaretFromView = false;
     }
     if (generation == readGeneration)
-        step(__LINE__, [&] { GeoInfo_Show(E); });
+        trap::Step(where, [&] { GeoInfo_Show(E); });
 }

@@ -6,12 +6,12 @@
 #include "m_RTF.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_Registry.h"
-#include "core/m_Screen.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QApplication>
@@ -19,34 +19,11 @@
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 
 #include <cmath>
 #include <cstdlib>
 
 using platform::CmaxCtl;
-
-namespace {
-
-/// A popup menu of the main window: on the main window itself or on its hidden popup form.
-QMenu *popupMenu(const char *name)
-{
-    for (const char *owner : {"MF", "f_Hidden"}) {
-        if (QWidget *form = m_Screen::FormNamed(owner)) {
-            if (auto *menu = form->findChild<QMenu *>(QString::fromLatin1(name)))
-                return menu;
-        }
-    }
-    return nullptr;
-}
-
-/// Runs one step under the standard trap; a failing step is reported and the caller goes on.
-template <typename Work> void trapped(const char *where, long line, Work &&work)
-{
-    trap::Step(where, line, std::forward<Work>(work));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- caret moved
 
@@ -73,12 +50,12 @@ void f_DOC::selChangeOnce(CmaxCtl *control)
     CmaxCtl &cmax = control ? *control : *editor;
     std::int32_t L = 0;
     std::int32_t C = 0;
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const platform::CmaxRange range = cmax.GetSel(true);
         L = range.StartLineNo;
         C = range.StartColNo;
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         if (mf::ProgramOptions.HighLight) {
             cmax.SetHighlightedLine(L);
             QCoreApplication::processEvents();
@@ -88,9 +65,9 @@ void f_DOC::selChangeOnce(CmaxCtl *control)
         }
     });
     if (!CaretFromView && L != LastCaretLine)
-        trapped(where, __LINE__, [&] { SelectSingle(L + 1, false, "Cmax_SelChange"); });
+        trap::Step(where, [&] { SelectSingle(L + 1, false, "Cmax_SelChange"); });
     LastCaretLine = L;
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const std::int32_t N = cmax.LineCount();
         const std::int32_t M = cmax.TextLength();
         const auto &T = m_App::LangStr;
@@ -155,7 +132,7 @@ void f_DOC::SelectSingle(std::int32_t ID, bool MoveCaret, const std::string &)
 {
     PumpGuard guard(*this);
     bool never = false;
-    trapped("f_DOC.SelectSingle", __LINE__, [&] {
+    trap::Step("f_DOC.SelectSingle", [&] {
         if (!interpreted) {
             GeoInfo_Show(0);
             never = true;
@@ -196,11 +173,11 @@ void f_DOC::SelectSingle(std::int32_t ID, bool MoveCaret, const std::string &)
 void f_DOC::SetBackplotPointer(std::int32_t Index)
 {
     constexpr const char *where = "f_DOC.SetBackplotPointer";
-    trapped(where, __LINE__, [&] { view.setShowPointer(true); });
+    trap::Step(where, [&] { view.setShowPointer(true); });
     if (!validSlot(Index))
         return;
     const interpret::ElementData &e = ED[static_cast<std::size_t>(Index)];
-    trapped(where, __LINE__, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
+    trap::Step(where, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
 }
 
 // ---------------------------------------------------------------- geometry pane
@@ -210,9 +187,9 @@ void f_DOC::GeoInfo_Show(std::int32_t Index)
     if (Index == 0 || !validSlot(Index))
         return;
     PumpGuard guard(*this);
-    trapped("f_DOC.GeoInfo_Show", __LINE__,
-            [&] { m_RTF::ShowGeoInfoRTF(ED[static_cast<std::size_t>(Index)], *geoInfo); });
-    trapped("f_DOC.GeoInfo_Show", __LINE__, [&] { PointerSetzen(Index); });
+    trap::Step("f_DOC.GeoInfo_Show",
+               [&] { m_RTF::ShowGeoInfoRTF(ED[static_cast<std::size_t>(Index)], *geoInfo); });
+    trap::Step("f_DOC.GeoInfo_Show", [&] { PointerSetzen(Index); });
 }
 
 void f_DOC::PointerSetzen(std::int32_t i)
@@ -222,8 +199,8 @@ void f_DOC::PointerSetzen(std::int32_t i)
         return;
     PumpGuard guard(*this);
     const interpret::ElementData e = ED[static_cast<std::size_t>(i)];
-    trapped(where, __LINE__, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
-    trapped(where, __LINE__, [&] { m_RTF::RTF_LabelPrint(e.X2, e.Y2, e.Z2, false, where); });
+    trap::Step(where, [&] { view.SetPointer(e.X2, e.Y2, e.Z2); });
+    trap::Step(where, [&] { m_RTF::RTF_LabelPrint(e.X2, e.Y2, e.Z2, false, where); });
     pointerPos = {true, e.X2, e.Y2, e.Z2};
 }
 
@@ -238,7 +215,7 @@ void f_DOC::showPointerPos()
 void f_DOC::GeoInfo_Copy()
 {
     constexpr const char *where = "f_DOC.GeoInfo_Copy";
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         if (geoInfo->SelLength() > 0) {
             QApplication::clipboard()->clear();
             geoInfo->copy();
@@ -270,8 +247,7 @@ void f_DOC::rtf_GeoInfo_MouseUp(int button, int, QPoint at)
 {
     if (button != 2)
         return;
-    if (QMenu *menu = popupMenu("H_mnu_GeoInfoContext"))
-        menu->popup(geoInfo->mapToGlobal(at));
+    mf::get().PopupMenu("H_mnu_GeoInfoContext", geoInfo->mapToGlobal(at));
 }
 
 // ---------------------------------------------------------------- view events
@@ -306,10 +282,8 @@ void f_DOC::BP_MouseUp(std::int16_t Button, std::int16_t, std::int32_t x, std::i
     const long upY = std::lround(y * twips);
     if (Button != 2 || std::labs(MouseDownPos.X - upX) >= 200 || std::labs(MouseDownPos.Y - upY) >= 200)
         return;
-    if (QMenu *menu = popupMenu("H_mnu_backplot")) {
-        menu->popup(QCursor::pos());
+    if (mf::get().PopupMenu("H_mnu_backplot", QCursor::pos()))
         QCoreApplication::processEvents();
-    }
 }
 
 void f_DOC::BP_KeyUp(std::int16_t &, std::int16_t)

@@ -3,11 +3,12 @@
 #include "f_DOC.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/m_App.h"
 #include "core/m_Math.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/Cp1252.h"
 
 #include <QEvent>
@@ -40,12 +41,6 @@ void setBackground(QWidget &widget, const QColor &colour)
     palette.setColor(QPalette::Base, colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
-}
-
-/// One step under the standard trap: a failure is reported and the caller goes on.
-template <typename Body> void step(std::string_view where, long line, Body &&body)
-{
-    trap::Step(where, line, std::forward<Body>(body));
 }
 
 // Design sizes in pixels; the dialog is fitted around its Cancel button.
@@ -216,9 +211,11 @@ void f_Layer::Layer_Update()
     if (!doc)
         return;
     Grid->setUpdatesEnabled(false);
-    step(where, __LINE__, [&] {
-        const QImage on = menuImage ? menuImage("bulb_on_24") : QImage();
-        const QImage off = menuImage ? menuImage("bulb_off_24") : QImage();
+    trap::Step(where, [&] {
+        // The main window's menu icons; a null image (no main window) leaves the bulb cells
+        // without a picture, and they stay clickable.
+        const QImage on = mf::get().MenuImage("bulb_on_24");
+        const QImage off = mf::get().MenuImage("bulb_off_24");
         // The boxes take the size of their picture; without one they keep their own.
         pic_AN->setPixmap(QPixmap::fromImage(on));
         pic_AUS->setPixmap(QPixmap::fromImage(off));
@@ -227,13 +224,13 @@ void f_Layer::Layer_Update()
         if (!off.isNull())
             pic_AUS->resize(off.size());
     });
-    step(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         QHeaderView *rows = Grid->verticalHeader();
         const int least = pic_AN->width() + 2;
         rows->setMinimumSectionSize(least);
         rows->setDefaultSectionSize(std::max(least, rows->defaultSectionSize()));
     });
-    step(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         Grid->clear();
         Grid->setRowCount(0);
         Grid->setColumnCount(2);
@@ -248,7 +245,7 @@ void f_Layer::Layer_Update()
                    ? &doc->LayerListe[static_cast<std::size_t>(i)]
                    : nullptr;
     };
-    step(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         for (std::int32_t i = 1; i <= count; ++i) {
             // An empty bulb cell, then the name.
             const interpret::LayerRow *layer = rowOf(i);
@@ -263,7 +260,7 @@ void f_Layer::Layer_Update()
             }
         }
     });
-    step(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const QColor back = m_UI::ToQColor(m_UI::UIBackColor);
         const QPixmap on = pic_AN->pixmap();
         const QPixmap off = pic_AUS->pixmap();
@@ -283,7 +280,7 @@ void f_Layer::Layer_Update()
                                     : QColor(0, 0, 0));
         }
     });
-    step(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         lbl_Test->setFont(Grid->font());
         lbl_Test->setText(QStringLiteral("INV"));
         const int text = lbl_Test->fontMetrics().horizontalAdvance(lbl_Test->text());
@@ -292,7 +289,7 @@ void f_Layer::Layer_Update()
         // The name column fills the grid's inner width.
         Grid->setColumnWidth(1, std::max(0, Grid->width() - 2 * Grid->frameWidth() - first));
     });
-    step(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         Grid->horizontalHeaderItem(0)->setToolTip(ui(621));
         Grid->horizontalHeaderItem(1)->setToolTip(ui(622));
         for (int r = 0; r < Grid->rowCount(); ++r) {

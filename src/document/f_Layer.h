@@ -35,11 +35,6 @@ public:
     explicit f_Layer(f_DOC &document, QWidget *owner = nullptr);
     ~f_Layer() override;
 
-    /// The picture of one image of the main window's menu image list by its key ("bulb_on_24"
-    /// and "bulb_off_24" here); the main window sets it when it loads. Unset, or a null image,
-    /// leaves the bulb cells without a picture; they stay clickable.
-    static inline std::function<QImage(const std::string &key)> menuImage;
-
     /// Runs a loaded dialog modally; unset, exec(). Tests put a hook here that drives the
     /// dialog and returns, so that no test waits for a user.
     static inline std::function<void(f_Layer &dialog)> showModal;

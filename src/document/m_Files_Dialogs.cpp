@@ -2,7 +2,10 @@
 
 #include "f_DOC.h"
 
+#include "core/Dialects.h"
 #include "core/ErrorTrap.h"
+#include "core/FileDialogFilters.h"
+#include "core/MainWindowServices.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_Files.h"
@@ -24,35 +27,10 @@ namespace m_Files {
 
 namespace {
 
-struct Dialect
-{
-    const char *language;
-    int text;
-};
-constexpr Dialect dialects[] = {{"dina", 144},    {"dinb", 145},       {"dinc", 146}, {"iselncp", 198},
-                                {"heidenhain", 147}, {"hpgl", 148}, {"dxf", 149}};
-
-QStringList extensionsOf(const char *section)
+QStringList extensionsOf(const std::string &section)
 {
     return QString::fromStdString(m_Registry::INIGet(section, "Extensions"))
         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-/// "description|patterns|..." as the dialog's filter list; the patterns go in parentheses.
-QStringList dialogFilters(const std::string &filter)
-{
-    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        // "*.*" would hide the files without an extension.
-        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        if (description.contains(QLatin1Char('(')))
-            description = description.left(description.indexOf(QLatin1Char('('))).trimmed();
-        entries << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
-    return entries;
 }
 
 std::string showOpenDialog(const std::string &title, const std::string &folder, const std::string &filter,
@@ -60,11 +38,12 @@ std::string showOpenDialog(const std::string &title, const std::string &folder, 
 {
     if (OpenDialog)
         return OpenDialog(title, folder, filter, index);
-    if (OpenDialogPlus)
-        return OpenDialogPlus(filter, index, title, folder, std::string(), m_App::LangStr[4]);
+    if (std::optional<std::string> chosen =
+            mf::get().OpenDialog(filter, index, title, folder, std::string(), m_App::LangStr[4]))
+        return *chosen;
     QFileDialog dialog(m_Screen::MainForm(), QString::fromStdString(title), QString::fromStdString(folder));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = dialogFilters(filter);
+    const QStringList filters = FileDialogFilters(filter);
     dialog.setNameFilters(filters);
     // Index 0 leaves the dialog's own first entry; 1 to 9 count the entries from 1.
     if (index >= 1 && index <= filters.size())
@@ -79,12 +58,14 @@ std::string showOpenDialog(const std::string &title, const std::string &folder, 
 std::string GetOpenFilter()
 {
     std::string filter;
-    for (const Dialect &d : dialects) {
+    for (const std::size_t index : dialects::FileOrder) {
+        const dialects::Dialect &d = dialects::All[index];
         QStringList patterns;
-        for (const QString &word : extensionsOf(d.language))
+        for (const QString &word : extensionsOf(std::string(d.name)))
             patterns << QStringLiteral("*.") + word;
         const std::string list = patterns.isEmpty() ? "*.txt" : patterns.join(QLatin1Char(';')).toStdString();
-        filter += m_App::LangStr[static_cast<std::size_t>(d.text)] + " (" + list + ")|" + list + "|";
+        filter +=
+            m_App::LangStr[static_cast<std::size_t>(d.fileText)] + " (" + list + ")|" + list + "|";
     }
     return filter + m_App::LangStr[199] + " " + m_App::LangStr[206] + m_App::LangStr[200] + " " +
            m_App::LangStr[207];
@@ -92,7 +73,7 @@ std::string GetOpenFilter()
 
 std::string GetDialectFilter(const std::string &section, const std::string &description)
 {
-    const QStringList words = extensionsOf(section.c_str());
+    const QStringList words = extensionsOf(section);
     const std::string first = words.isEmpty() ? std::string("txt") : words.first().toStdString();
     return description + " (*." + first + ")|*." + first + "|" + m_App::LangStr[200] + " " +
            m_App::LangStr[207];
@@ -100,9 +81,9 @@ std::string GetDialectFilter(const std::string &section, const std::string &desc
 
 int OpenFilterIndex(std::string_view language)
 {
-    for (int i = 0; i < 7; ++i) {
-        if (language == dialects[i].language)
-            return i + 1;
+    for (std::size_t i = 0; i < dialects::FileOrder.size(); ++i) {
+        if (language == dialects::All[dialects::FileOrder[i]].name)
+            return static_cast<int>(i) + 1;
     }
     return 0;
 }

@@ -2,8 +2,10 @@
 
 #include "f_DOC.h"
 
+#include "core/Dialects.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
+#include "platform/AsciiCase.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,8 +18,7 @@ namespace m_Files {
 
 f_DOC *ActiveDocument()
 {
-    QWidget *mf = m_Screen::MainForm();
-    QMdiArea *area = mf ? mf->findChild<QMdiArea *>() : nullptr;
+    QMdiArea *area = m_Screen::DocumentArea();
     if (!area)
         return nullptr;
     QMdiSubWindow *sub = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
@@ -32,16 +33,6 @@ std::string_view fileNameOf(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string upper(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
 } // namespace
 
 std::string ExtensionOf(std::string_view path)
@@ -50,24 +41,20 @@ std::string ExtensionOf(std::string_view path)
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos)
         return {};
-    std::string extension(name.substr(dot + 1));
-    for (char &c : extension) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+    return platform::ascii::toLower(name.substr(dot + 1));
 }
 
 bool IsKnownExtension(std::string_view extension)
 {
     if (extension.empty())
         return true;
-    const std::string wanted = upper(extension);
-    for (const char *section : {"dina", "dinb", "dinc", "iselncp", "heidenhain", "hpgl", "dxf"}) {
-        const QStringList words = QString::fromStdString(m_Registry::INIGet(section, "Extensions"))
-                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+
+    for (const std::size_t index : dialects::FileOrder) {
+        const QStringList words =
+            QString::fromStdString(m_Registry::INIGet(dialects::All[index].name, "Extensions"))
+                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &word : words) {
-            if (upper(word.toStdString()) == wanted)
+            if (platform::ascii::equalNoCase(word.toStdString(), extension))
                 return true;
         }
     }

@@ -4,6 +4,7 @@
 #include "m_RecentFiles.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
 #include "core/m_App_Languages.h"
@@ -20,19 +21,12 @@
 #include <QDebug>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabBar>
 
 #include <deque>
 
 namespace m_Files {
 
 namespace {
-
-QTabBar *tabStrip()
-{
-    QWidget *mf = m_Screen::MainForm();
-    return mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
-}
 
 /// Files asked for while an open runs, opened in their turn.
 std::deque<std::string> &waitingOpens()
@@ -61,15 +55,6 @@ void setCaption(f_DOC &doc, const std::string &caption)
     doc.setWindowTitle(QString::fromStdString(caption));
     if (auto *sub = qobject_cast<QMdiSubWindow *>(doc.parentWidget()))
         sub->setWindowTitle(QString::fromStdString(caption));
-}
-
-void addTab(int serial, const std::string &caption)
-{
-    if (QTabBar *tabs = tabStrip()) {
-        const int index = tabs->addTab(QString::fromStdString(caption));
-        tabs->setTabData(index, serial);
-        tabs->setCurrentIndex(index);
-    }
 }
 
 void focusDocument(f_DOC &doc)
@@ -108,8 +93,7 @@ f_DOC *makeDocument(int slot)
 {
     auto *doc = new f_DOC;
     Docs[static_cast<std::size_t>(slot)] = doc;
-    QWidget *mf = m_Screen::MainForm();
-    QMdiArea *area = mf ? mf->findChild<QMdiArea *>() : nullptr;
+    QMdiArea *area = m_Screen::DocumentArea();
     if (area) {
         QMdiSubWindow *sub = area->addSubWindow(doc);
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -161,7 +145,7 @@ void openNow(const std::string &path)
             const int answer = MsgBoxW(m_App::LangStr[754] + "\r\n\r\n" + upper + "\r\n\r\n" +
                                            m_App::LangStr[755],
                                        vbQuestion | vbYesNo, m_App::LangStr[753]);
-            // The settings dialog opens on the page stored here once it is there.
+            // Yes stores the file-types page as the one the settings dialog opens on next.
             if (answer == vbYes)
                 m_Registry::INIPut("Window", "LastOption", "8");
         }
@@ -218,7 +202,7 @@ void openNow(const std::string &path)
         if (!doc)
             return;
         makeReady(*doc);
-        addTab(serial, m_Screen::ReiterTitle(path));
+        mf::get().DocumentTab_Add(serial, m_Screen::ReiterTitle(path));
         doc->setProperty("Tag", serial);
         QCoreApplication::processEvents();
         if (!doc)
@@ -314,8 +298,6 @@ void LoadByCommand(const std::vector<std::string> &arguments)
             paths.resize(MaxDocs);
         for (const std::string &path : paths) {
             doOpen(path);
-            if (QTabBar *tabs = tabStrip())
-                tabs->update();
             QCoreApplication::processEvents();
         }
     } catch (const std::exception &error) {
@@ -352,7 +334,7 @@ void NewChild()
         if (!doc)
             return;
         line = __LINE__;
-        addTab(serial, m_Screen::ReiterTitle(name));
+        mf::get().DocumentTab_Add(serial, m_Screen::ReiterTitle(name));
     } catch (const std::exception &error) {
         trap::Report(error, "mod_App.NewChild", line);
     }

@@ -110,18 +110,11 @@ void CopyPathToClipboard();
 void mnuProperties_Click();
 
 /// The open dialog: given the title, folder, filter and filter index, the chosen path or
-/// "" for cancel. Tests put a script here.
+/// "" for cancel. Tests put a script here; unset, the main window's dialog is shown
+/// (mf::Services::OpenDialog), and without a main window a plain file dialog.
 inline std::function<std::string(const std::string &title, const std::string &folder,
                                  const std::string &filter, int filterIndex)>
     OpenDialog;
-
-/// The main window's open dialog, used when no test script is in OpenDialog: given the
-/// filter, filter index, title, start folder, proposed file name and the caption of the
-/// button that jumps to the sample folder, the chosen path or "" for cancel.
-inline std::function<std::string(const std::string &filter, int filterIndex, const std::string &title,
-                                 const std::string &folder, const std::string &fileName,
-                                 const std::string &buttonText)>
-    OpenDialogPlus;
 
 /// The save dialog (the SaveDialog script when one is set): given the title, start folder
 /// ("" for the dialog's own), proposed file name and filter, the chosen path or "" for

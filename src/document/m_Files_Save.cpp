@@ -3,7 +3,10 @@
 #include "f_DOC.h"
 #include "m_RecentFiles.h"
 
+#include "core/Dialects.h"
 #include "core/ErrorTrap.h"
+#include "core/FileDialogFilters.h"
+#include "core/MainWindowServices.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
 #include "core/m_App_Languages.h"
@@ -22,7 +25,6 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabBar>
 
 #include <cerrno>
 #include <unistd.h>
@@ -39,36 +41,6 @@ f_DOC *documentIn(int slot)
     return slot >= 1 && slot <= MaxDocs ? Docs[static_cast<std::size_t>(slot)].data() : nullptr;
 }
 
-struct Dialect
-{
-    const char *language;
-    int text;
-};
-constexpr Dialect dialects[] = {{"dina", 144},    {"dinb", 145},       {"dinc", 146}, {"iselncp", 198},
-                                {"heidenhain", 147}, {"hpgl", 148}, {"dxf", 149}};
-
-/// "description|pattern|..." as the file dialog's filter list.
-QString dialogFilter(const std::string &filter)
-{
-    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (pattern.isEmpty())
-            continue;
-        // The dialog takes the patterns from the parentheses; a description that shows
-        // none gets them added.
-        if (!description.contains(QLatin1Char('(')))
-            description += QStringLiteral(" (") + pattern + QLatin1Char(')');
-        else
-            description = description.left(description.indexOf(QLatin1Char('('))).trimmed() +
-                          QStringLiteral(" (") + pattern + QLatin1Char(')');
-        entries << description;
-    }
-    return entries.join(QStringLiteral(";;"));
-}
-
 } // namespace
 
 std::string ShowSaveDialog(const std::string &title, const std::string &folder, const std::string &fileName,
@@ -81,8 +53,9 @@ std::string ShowSaveDialog(const std::string &title, const std::string &folder, 
         start = start.isEmpty() ? QString::fromStdString(fileName)
                                 : start + (start.endsWith(QLatin1Char('/')) ? "" : "/") +
                                       QString::fromStdString(fileName);
-    return QFileDialog::getSaveFileName(m_Screen::MainForm(), QString::fromStdString(title), start,
-                                        dialogFilter(filter))
+    return QFileDialog::getSaveFileName(
+               m_Screen::MainForm(), QString::fromStdString(title), start,
+               m_Files::FileDialogFilters(filter).join(QStringLiteral(";;")))
         .toStdString();
 }
 
@@ -90,18 +63,9 @@ namespace {
 
 void selectTab(const f_DOC &doc, const std::string &caption)
 {
-    QWidget *mf = m_Screen::MainForm();
-    QTabBar *tabs = mf ? mf->findChild<QTabBar *>(QStringLiteral("tb")) : nullptr;
-    if (!tabs)
-        return;
     const int own = doc.property("Tag").toInt();
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabData(i).toInt() == own) {
-            tabs->setCurrentIndex(i);
-            tabs->setTabText(i, QString::fromStdString(caption));
-            return;
-        }
-    }
+    mf::get().DocumentTab_Select(own);
+    mf::get().DocumentTab_SetText(own, caption);
 }
 
 } // namespace
@@ -109,14 +73,16 @@ void selectTab(const f_DOC &doc, const std::string &caption)
 std::string SaveFilter(std::string_view language)
 {
     std::string filter;
-    for (const Dialect &d : dialects) {
-        if (language != d.language)
+    for (const std::size_t index : dialects::FileOrder) {
+        const dialects::Dialect &d = dialects::All[index];
+        if (language != d.name)
             continue;
-        const QStringList words = QString::fromStdString(m_Registry::INIGet(d.language, "Extensions"))
+        const QStringList words = QString::fromStdString(m_Registry::INIGet(d.name, "Extensions"))
                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         // A dialect without extensions offers its text files.
         const std::string first = words.isEmpty() ? std::string("txt") : words.first().toStdString();
-        filter += m_App::LangStr[static_cast<std::size_t>(d.text)] + " (*." + first + ")|*." + first + "|";
+        filter += m_App::LangStr[static_cast<std::size_t>(d.fileText)] + " (*." + first + ")|*." +
+                  first + "|";
     }
     return filter + m_App::LangStr[200] + " " + m_App::LangStr[207];
 }
@@ -258,8 +224,8 @@ bool doSaveAs(int slot)
 void doSaveAll()
 {
     std::vector<QPointer<f_DOC>> open;
-    if (QWidget *mf = m_Screen::MainForm()) {
-        if (auto *area = mf->findChild<QMdiArea *>()) {
+    if (m_Screen::MainForm()) {
+        if (QMdiArea *area = m_Screen::DocumentArea()) {
             for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder)) {
                 if (auto *doc = qobject_cast<f_DOC *>(sub->widget()))
                     open.push_back(doc);

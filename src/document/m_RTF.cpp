@@ -1,19 +1,18 @@
 #include "m_RTF.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/m_App.h"
 #include "core/m_Math.h"
-#include "core/m_Screen.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
-#include "mainwindow/m_UI_Settings.h"
 #include "platform/Cp1252.h"
 #include "platform/RichTextBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -167,29 +166,25 @@ std::string LabelRTF(double x, double y, double z)
 void RTF_LabelPrint(double x, double y, double z, bool Clear, const std::string &Caller)
 {
     constexpr const char *where = "m_RTF.RTF_LabelPrint";
-    QWidget *frame = m_Screen::MainForm();
-    if (!frame)
-        return;
-    auto *box = frame->findChild<platform::RichTextBox *>(QStringLiteral("rtf_XYZ"));
-    auto *label = frame->findChild<QLabel *>(QStringLiteral("lbl_LineCol"));
+    const mf::CoordinatePanes panes = mf::get().Coordinates();
+    platform::RichTextBox *box = panes.box;
+    QLabel *label = panes.label;
     if (!box)
         return;
-    // Each step that fails is reported and the next one runs.
-    const auto step = [where](long line, auto &&work) { trap::Step(where, line, work); };
     if (label) {
-        step(__LINE__, [&] {
+        trap::Step(where, [&] {
             box->resize(box->width(), label->height());
             box->setFont(label->font());
         });
     }
     if (Clear) {
-        step(__LINE__, [&] { box->SetTextRTF(""); });
-        step(__LINE__, [&] { box->viewport()->repaint(); });
+        trap::Step(where, [&] { box->SetTextRTF(""); });
+        trap::Step(where, [&] { box->viewport()->repaint(); });
         return;
     }
-    step(__LINE__, [&] { box->SetTextRTF(LabelRTF(x, y, z)); });
-    step(__LINE__, [&] { box->viewport()->repaint(); });
-    step(__LINE__, [] { QCoreApplication::processEvents(); });
+    trap::Step(where, [&] { box->SetTextRTF(LabelRTF(x, y, z)); });
+    trap::Step(where, [&] { box->viewport()->repaint(); });
+    trap::Step(where, [] { QCoreApplication::processEvents(); });
 }
 
 } // namespace m_RTF

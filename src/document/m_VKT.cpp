@@ -4,10 +4,11 @@
 #include "m_Files_Open.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/m_Registry.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
-#include "mainwindow/m_UI_Settings.h"
 #include "platform/IniFile.h"
 
 #include <QApplication>
@@ -106,55 +107,47 @@ bool GraphicsSettingsDiffer(const GraphicsSettingsRecord &a, const GraphicsSetti
 void VKT_Init(f_DOC &document)
 {
     using com::Variant;
-    long line = __LINE__;
     // Each step reports its own failure; the next steps still run.
-    auto step = [&line](long at, auto &&work) {
-        line = at;
-        try {
-            work();
-        } catch (const std::exception &error) {
-            trap::Report(error, "m_VKT.VKT_Init", line);
-        }
-    };
-    step(__LINE__, [] { LoadGraphicsSettings(GraphicsSettings); });
-    step(__LINE__, [] {
+    constexpr const char *where = "m_VKT.VKT_Init";
+    trap::Step(where, [] { LoadGraphicsSettings(GraphicsSettings); });
+    trap::Step(where, [] {
         GraphicsSettings.SWRendering =
             rounded<std::int32_t>(readNumber("SWRendering", "0"), 0) != 0;
     });
-    step(__LINE__, [] {
+    trap::Step(where, [] {
         GraphicsSettings.AntiAlias = AntiAliasLevel(rounded<std::int32_t>(readNumber("AntiAlias", "-1"), -1));
     });
     vektra::VektraClient &bp = document.View();
     const auto &g = GraphicsSettings;
     const float width = g.OriginLinesWidth;
     const float extension = static_cast<float>(g.OriginLinesExtension);
-    step(__LINE__, [&] { bp.call("ClearAll"); });
-    step(__LINE__, [&] { bp.put("CCursor", Variant(std::int32_t{700})); });
-    step(__LINE__, [&] { bp.put("SWRendering", Variant(g.SWRendering)); });
-    step(__LINE__, [&] { bp.put("SceneAntiAliasing", Variant(std::int32_t{g.AntiAlias})); });
-    step(__LINE__, [&] {
+    trap::Step(where, [&] { bp.call("ClearAll"); });
+    trap::Step(where, [&] { bp.put("CCursor", Variant(std::int32_t{700})); });
+    trap::Step(where, [&] { bp.put("SWRendering", Variant(g.SWRendering)); });
+    trap::Step(where, [&] { bp.put("SceneAntiAliasing", Variant(std::int32_t{g.AntiAlias})); });
+    trap::Step(where, [&] {
         const std::uint32_t colours[3] = {m_UI::AxisColorX, m_UI::AxisColorY, m_UI::AxisColorZ};
         for (std::int32_t axis = 0; axis < 3; ++axis)
             bp.call("SetAxis", {Variant(axis), Variant::color(colours[axis]), Variant(std::int32_t{4}),
                                 Variant(width), Variant(extension)});
     });
-    step(__LINE__, [&] { bp.put("ToolTipCaption", Variant("")); });
-    step(__LINE__, [&] {
+    trap::Step(where, [&] { bp.put("ToolTipCaption", Variant("")); });
+    trap::Step(where, [&] {
         bp.put("ToolTipOffsetX", Variant(std::int32_t{32}));
         bp.put("ToolTipOffsetY", Variant(std::int32_t{32}));
     });
-    step(__LINE__, [&] { bp.put("ToolTipDelay", Variant(std::int32_t{100})); });
-    step(__LINE__, [&] {
+    trap::Step(where, [&] { bp.put("ToolTipDelay", Variant(std::int32_t{100})); });
+    trap::Step(where, [&] {
         bp.put("AxisTextX", Variant("X"));
         bp.put("AxisTextY", Variant("Y"));
         bp.put("AxisTextZ", Variant("Z"));
     });
-    step(__LINE__, [&] { bp.put("ToolTipVisible", Variant(true)); });
-    step(__LINE__, [&] {
+    trap::Step(where, [&] { bp.put("ToolTipVisible", Variant(true)); });
+    trap::Step(where, [&] {
         bp.put("BackColor", Variant::color(static_cast<std::uint32_t>(g.BackColor)));
         bp.put("BackColor2", Variant::color(static_cast<std::uint32_t>(g.BackColor2)));
     });
-    step(__LINE__, [] {
+    trap::Step(where, [] {
         std::string info = VKT_GetInfo();
         std::string joined;
         for (char c : info) {

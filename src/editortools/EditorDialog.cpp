@@ -4,7 +4,7 @@
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
 #include "document/f_DOC.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

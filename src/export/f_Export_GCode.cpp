@@ -11,7 +11,7 @@
 #include "core/m_UI.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/MainWindowServices.h"
 
 #include <chrono>
 #include <cstddef>
@@ -200,15 +199,16 @@ struct ReadResult
     std::int32_t elementOfLine(std::int64_t lineNo) const;
 };
 
-/// Progress of a read in the main window's status bar. The defaults forward to the main
-/// window; Show lets the message loop run, so re-entry can happen inside it.
+/// Progress of a read. The base shows nothing; the document window passes one that shows it
+/// in the main window's status bar, whose Show lets the message loop run, so re-entry can
+/// happen inside it.
 class ProgressSink
 {
 public:
     virtual ~ProgressSink() = default;
-    virtual void Init(std::int32_t total) { mf::get().Progress_Init(total); }
-    virtual void Show(std::int32_t value) { mf::get().Progress_Show(value); }
-    virtual void Reset() { mf::get().Progress_Reset(); }
+    virtual void Init(std::int32_t total) {}
+    virtual void Show(std::int32_t value) {}
+    virtual void Reset() {}
 };
 
 /// Calls ProgressSink::Show by time (at most about every 15 ms), not once per line: the
@@ -375,15 +375,20 @@ inline NumberStatus leadingNumber(std::string_view text, double &value);
 /// The general case of leadingNumber (many digits); callers use leadingNumber.
 NumberStatus leadingNumberSlow(std::string_view text, double &value);
 
-inline NumberStatus leadingNumber(std::string_view text, double &value)
+/// The fast exact scan of a decimal number shared by the readers: an optional sign, digits,
+/// an optional point and digits. With at most 15 significant digits and 22 decimals the
+/// digits as a whole number and the power of ten are both exact doubles, so one division
+/// gives the correctly rounded value, the same as the general case, at a fraction of its
+/// cost: then true, with the value (0 when the text does not begin with a number) and the
+/// length of the number. False, with value and length untouched, for a number the general
+/// case must read.
+inline bool exactDecimal(std::string_view text, double &value, std::size_t &length)
 {
-    // Up to 15 significant digits and 22 decimals: the digits as a whole number and the
-    // power of ten are both exact doubles, so one division gives the correctly rounded
-    // value, the same as the general case, at a fraction of its cost.
     static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char *p = text.data();
+    const char *const begin = text.data();
+    const char *p = begin;
     const char *const end = p + text.size();
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
@@ -403,7 +408,7 @@ inline NumberStatus leadingNumber(std::string_view text, double &value)
                 ++decimals;
             if (significant > 0 || c != '0') {
                 if (++significant > 15)
-                    return leadingNumberSlow(text, value);
+                    return false;
                 mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
             }
         } else if (c == '.' && !point) {
@@ -413,9 +418,18 @@ inline NumberStatus leadingNumber(std::string_view text, double &value)
         }
     }
     if (decimals > 22)
-        return leadingNumberSlow(text, value);
+        return false;
     const double magnitude = digits ? static_cast<double>(mantissa) / powers[decimals] : 0.0;
     value = negative ? -magnitude : magnitude;
+    length = static_cast<std::size_t>(p - begin);
+    return true;
+}
+
+inline NumberStatus leadingNumber(std::string_view text, double &value)
+{
+    std::size_t length = 0;
+    if (!exactDecimal(text, value, length))
+        return leadingNumberSlow(text, value);
     return NumberStatus::Ok;
 }
 

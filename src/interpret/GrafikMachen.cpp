@@ -7,9 +7,10 @@
 #include "interpret/ImportISEL.h"
 #include "interpret/NCSettings.h"
 
-#include "core/MainWindowServices.h"
+#include "core/Dialects.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
+#include "platform/AsciiCase.h"
 
 #include <array>
 #include <exception>
@@ -25,42 +26,17 @@ ReadResult readHPGL(const ReaderInput &input, ProgressSink &progress)
     return pen.empty() ? ImportHPGL(input, progress) : ImportHPGL(input, progress, pen);
 }
 
-/// A language, the settings section loaded for it (empty: none) and its reader.
-struct ReaderRow
-{
-    std::string_view language;
-    std::string_view section;
-    ReaderFunction reader;
+/// The reader of each dialect, in the order of dialects::All.
+const std::array<ReaderFunction, dialects::All.size()> readers = {
+    &ImportCNC, &ImportCNC, &ImportCNC, &ImportHeidenHain, &ImportISEL, &readHPGL, &ImportDXF,
 };
 
-const std::array<ReaderRow, 7> readerTable = {{
-    {"dina", "dina", &ImportCNC},
-    {"dinb", "dinb", &ImportCNC},
-    {"dinc", "dinc", &ImportCNC},
-    {"heidenhain", "heidenhain", &ImportHeidenHain},
-    {"iselncp", "iselncp", &ImportISEL},
-    {"hpgl", "", &readHPGL},
-    {"dxf", "", &ImportDXF},
-}};
+using platform::ascii::toLower;
 
-std::string lowerCase(std::string_view text)
+/// The position in dialects::All of an editor language, letter case ignored.
+std::size_t indexOfLanguage(std::string_view language)
 {
-    std::string out(text);
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    return out;
-}
-
-const ReaderRow *rowOfLanguage(std::string_view language)
-{
-    const std::string lower = lowerCase(language);
-    for (const ReaderRow &row : readerTable) {
-        if (row.language == lower)
-            return &row;
-    }
-    return nullptr;
+    return dialects::indexOf(toLower(language));
 }
 
 /// Printable form of raw line bytes for a message.
@@ -102,20 +78,22 @@ private:
 
 void readOnce(DocumentSeam &doc, ProgressSink &progress)
 {
-    const std::string language = lowerCase(doc.Language());
-    const ReaderRow *row = rowOfLanguage(language);
-    if (!row)
+    const std::string language = toLower(doc.Language());
+    const std::size_t index = indexOfLanguage(language);
+    if (index >= dialects::All.size())
         return;
+    const dialects::Dialect &dialect = dialects::All[index];
+    const ReaderFunction reader = readers[index];
 
     ReaderInput input;
     std::vector<std::string> settingFaults;
-    if (!row->section.empty()) {
-        doc.SetNCSettings(LoadNCSettings(row->section, doc.CurrentNCSettings(), &settingFaults));
+    if (dialect.ncSettings) {
+        doc.SetNCSettings(LoadNCSettings(dialect.name, doc.CurrentNCSettings(), &settingFaults));
     }
     input.Settings = doc.CurrentNCSettings();
-    if (row->language == "hpgl")
+    if (dialect.name == "hpgl")
         input.HPGLFactor = LoadHPGLFactor();
-    if (!row->reader) {
+    if (!reader) {
         if (!settingFaults.empty())
             doc.ShowReadProblems(problemReport(ReadResult{}, settingFaults));
         return;
@@ -130,7 +108,7 @@ void readOnce(DocumentSeam &doc, ProgressSink &progress)
     input.OldLayerListe = doc.OldLayerListe();
     input.HasOldLayers = doc.HasOldLayers();
 
-    ReadResult result = row->reader(input, progress);
+    ReadResult result = reader(input, progress);
     // The text is no longer needed: free it before the view is filled.
     input = ReaderInput{};
 
@@ -150,8 +128,8 @@ void readOnce(DocumentSeam &doc, ProgressSink &progress)
 
 ReaderFunction readerOfLanguage(std::string_view language)
 {
-    const ReaderRow *row = rowOfLanguage(language);
-    return row ? row->reader : nullptr;
+    const std::size_t index = indexOfLanguage(language);
+    return index < readers.size() ? readers[index] : nullptr;
 }
 
 std::string problemReport(const ReadResult &result, const std::vector<std::string> &settingFaults)
@@ -195,8 +173,7 @@ std::string problemReport(const ReadResult &result, const std::vector<std::strin
 
 void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere)
 {
-    ProgressSink mainWindow;
-    GrafikMachen(doc, FromWhere, mainWindow);
+    GrafikMachen(doc, FromWhere, doc.Progress());
 }
 
 void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere, ProgressSink &progress)
@@ -206,7 +183,7 @@ void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere, ProgressSink &p
         // A request from inside a read (a timer or a command run by the message loop): it
         // runs once when the read ends, and the outer read goes on undisturbed.
         doc.readGuard.pending = true;
-        mf::get().RDisp("f_DOC.GrafikMachen");
+        doc.RefreshCommands("f_DOC.GrafikMachen");
         doc.StopUpdateTimer();
         return;
     }
@@ -220,7 +197,7 @@ void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere, ProgressSink &p
                 progress.Reset();
                 doc.ShowReadProblems(std::string(error.what()) + "\nf_DOC.GrafikMachen");
             }
-            mf::get().RDisp("f_DOC.GrafikMachen");
+            doc.RefreshCommands("f_DOC.GrafikMachen");
             doc.StopUpdateTimer();
         } while (doc.readGuard.pending && !doc.Closing());
     }

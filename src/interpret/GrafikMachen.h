@@ -55,6 +55,14 @@ public:
     /// The last call GrafikMachen makes on the document: a close that waited while
     /// Reading() was true may go ahead from here.
     virtual void ReadEnded() {}
+    /// Where the reads of this document show their progress; the base shows nothing.
+    virtual ProgressSink &Progress()
+    {
+        static ProgressSink quiet;
+        return quiet;
+    }
+    /// The main window's refresh of every command's state; the label only names the caller.
+    virtual void RefreshCommands(const std::string &callerLabel) {}
 
     /// True while a read of this document runs; the document must not be destroyed then.
     bool Reading() const { return readGuard.running; }
@@ -63,8 +71,9 @@ public:
 };
 
 /// Re-interprets the document's text with the reader of its editor language and redraws its
-/// view; `FromWhere` only names the caller. Every call ends with the main window's command
-/// refresh and the document's timer switched off.
+/// view, showing the progress in doc.Progress() (or in the given sink); `FromWhere` only
+/// names the caller. Every call ends with the document's command refresh and its timer
+/// switched off.
 void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere);
 void GrafikMachen(DocumentSeam &doc, std::string_view FromWhere, ProgressSink &progress);
 

@@ -104,40 +104,15 @@ bool dxfNumberSlow(std::string_view text, double &value)
 /// when the number is beyond the range of a double.
 bool dxfNumber(std::string_view text, double &value)
 {
-    // Up to 15 significant digits, 22 decimals and no exponent: the digits as a whole
-    // number and the power of ten are exact doubles, so one division gives the correctly
-    // rounded value, the same as the general case.
-    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
+    // The general case also reads an exponent.
+    double fast = 0;
+    std::size_t length = 0;
+    if (exactDecimal(text, fast, length) &&
+        (length == text.size() || (text[length] != 'E' && text[length] != 'e'))) {
+        value = fast;
+        return true;
     }
-    std::uint64_t mantissa = 0;
-    int significant = 0;
-    int digits = 0;
-    int decimals = 0;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
-        ++digits;
-        significant += significant > 0 || *p != '0';
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
-    if (p != end && *p == '.') {
-        for (++p; p != end && *p >= '0' && *p <= '9'; ++p) {
-            ++digits, ++decimals;
-            significant += significant > 0 || *p != '0';
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-        }
-    }
-    if (significant > 15 || decimals > 22 || (p != end && (*p == 'E' || *p == 'e')))
-        return dxfNumberSlow(text, value);
-    const double magnitude = digits ? static_cast<double>(mantissa) / powers[decimals] : 0.0;
-    value = negative ? -magnitude : magnitude;
-    return true;
+    return dxfNumberSlow(text, value);
 }
 
 /// A number rounded half to even into 32 bits, saturated.

@@ -2,6 +2,7 @@
 
 #include "core/m_Registry.h"
 #include "core/m_Strings.h"
+#include "platform/AsciiCase.h"
 
 #include "core/m_App.h"
 #include <algorithm>
@@ -49,21 +50,7 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
+using platform::ascii::equalNoCase;
 
 /// A whole text that is one number: sign, digits, an optional point with digits.
 bool isNumberText(std::string_view t)
@@ -90,11 +77,11 @@ bool isNumberText(std::string_view t)
 bool booleanText(const std::string &raw, bool &value)
 {
     const std::string t = trimmed(raw.empty() ? std::string("0") : raw);
-    if (equalsNoCase(t, "true")) {
+    if (equalNoCase(t, "true")) {
         value = true;
         return true;
     }
-    if (equalsNoCase(t, "false")) {
+    if (equalNoCase(t, "false")) {
         value = false;
         return true;
     }

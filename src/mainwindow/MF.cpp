@@ -4,20 +4,20 @@
 #include "f_Splash.h"
 #include "f_Splash_Help.h"
 #include "m_IconHelper.h"
-#include "m_UI_Settings.h"
 
+#include "core/Dialects.h"
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
-#include "document/f_Layer.h"
-#include "document/m_Files_Open.h"
-#include "document/m_RTF.h"
 #include "core/m_HTMLHelp.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "document/f_DOC.h"
+#include "document/m_Files_Open.h"
+#include "document/m_RTF.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,12 +43,6 @@
 namespace {
 
 MF *theWindow = nullptr;
-
-// One statement of the start-up sequence under its trap.
-template <typename Step> void loadStep(long line, Step &&body)
-{
-    trap::Step("MF.MDIForm_Load", line, std::forward<Step>(body));
-}
 
 // The local files of a drop, in the order of its list.
 QStringList droppedFiles(const QMimeData *data)
@@ -123,12 +117,6 @@ MF::MF()
     registerTransferTargets();
     registerExportTargets();
     registerEditorToolsTargets();
-    m_Files::OpenDialogPlus = [this](const std::string &filter, int index, const std::string &title,
-                                     const std::string &folder, const std::string &fileName,
-                                     const std::string &buttonText) {
-        return OpenDialogPlus(this, filter, static_cast<std::int16_t>(index), title, folder, fileName,
-                              buttonText);
-    };
     startFileWatch();
     tmr_Kick = new QTimer(this);
     tmr_Kick->setObjectName(QStringLiteral("Timer_Kick"));
@@ -145,9 +133,6 @@ MF::~MF()
         disconnect(mdi, nullptr, this, nullptr);
     if (theWindow == this) {
         theWindow = nullptr;
-        m_Files::OpenDialogPlus = nullptr;
-        f_Layer::menuImage = nullptr;
-        f_DOC::editorImages = nullptr;
     }
     if (&mf::get() == this)
         mf::install(nullptr);
@@ -176,50 +161,55 @@ QWidget *MF::ActiveForm() const
 
 void MF::MDIForm_Load()
 {
-    loadStep(__LINE__, [] { f_Splash::unload(); });
-    loadStep(__LINE__, [] { m_App::InitDPI(); });
-    loadStep(__LINE__, [] { m_UI::Init_UISettings(); });
-    loadStep(__LINE__, [] { m_App::InitMenuResponseTime(); });
+    constexpr const char *where = "MF.MDIForm_Load";
+    trap::Step(where, [] { f_Splash::unload(); });
+    trap::Step(where, [] { m_App::InitDPI(); });
+    trap::Step(where, [] { m_UI::Init_UISettings(); });
+    trap::Step(where, [] { m_App::InitMenuResponseTime(); });
     // The frame is never smaller than 800 x 600 pixels.
-    loadStep(__LINE__, [this] { setMinimumSize(800, 600); });
-    loadStep(__LINE__, [this] { m_IconHelper::SetWindowIcons(*this, "AAA", true); });
-    loadStep(__LINE__, [this] { m_Screen::WindowPosition_Load(*this); });
-    loadStep(__LINE__, [this] { Init_Options(); });
-    loadStep(__LINE__, [this] { Init_Icons_All(true); });
-    loadStep(__LINE__, [this] { Init_Toolbars(); });
-    loadStep(__LINE__, [this] { Init_Menu(); });
-    loadStep(__LINE__, [this] { Init_Colors(); });
-    loadStep(__LINE__, [this] { LoadPopupMenuForm(); });
-    loadStep(__LINE__, [this] { BuildRTFColorTable(); });
-    loadStep(__LINE__, [this] { pic_Bottom->setFixedHeight(lbl_LineCol->height()); });
-    loadStep(__LINE__, [] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "MF.MDIForm_Load"); });
-    loadStep(__LINE__, [this] { Init_TabStrip(true); });
-    loadStep(__LINE__, [this] { LoadGraphicsSettings(); });
-    loadStep(__LINE__, [this] {
+    trap::Step(where, [this] { setMinimumSize(800, 600); });
+    trap::Step(where, [this] { m_IconHelper::SetWindowIcons(*this, "AAA", true); });
+    trap::Step(where, [this] { m_Screen::WindowPosition_Load(*this); });
+    trap::Step(where, [this] { Init_Options(); });
+    trap::Step(where, [this] { Init_Icons_All(true); });
+    trap::Step(where, [this] { Init_Toolbars(); });
+    trap::Step(where, [this] { Init_Menu(); });
+    trap::Step(where, [this] { Init_Colors(); });
+    trap::Step(where, [this] { LoadPopupMenuForm(); });
+    trap::Step(where, [this] { BuildRTFColorTable(); });
+    trap::Step(where, [this] { pic_Bottom->setFixedHeight(lbl_LineCol->height()); });
+    trap::Step(where, [] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "MF.MDIForm_Load"); });
+    trap::Step(where, [this] { Init_TabStrip(true); });
+    trap::Step(where, [this] { LoadGraphicsSettings(); });
+    trap::Step(where, [this] {
         cbo_Style->clear();
-        for (int text : {545, 546, 547, 548, 578, 549, 550, 551})
-            cbo_Style->addItem(
-                QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(text)]));
+        const auto addEntry = [this](const dialects::Dialect &dialect) {
+            cbo_Style->addItem(QString::fromStdString(
+                m_App::LangStr[static_cast<std::size_t>(dialect.comboText)]));
+        };
+        for (const dialects::Dialect &dialect : dialects::All)
+            addEntry(dialect);
+        addEntry(dialects::Plain);
     });
-    loadStep(__LINE__, [] { m_App::InitColorTable(); });
-    loadStep(__LINE__, [this] { ApplyEditorSettingsToTemplate(); });
-    loadStep(__LINE__, [this] { SprachenRegistrieren(); });
-    loadStep(__LINE__, [this] { Recent_MenueUpdate(); });
-    loadStep(__LINE__, [this] { Init_UpdateUI("MDIForm_Load"); });
-    loadStep(__LINE__, [this] {
+    trap::Step(where, [] { m_App::InitColorTable(); });
+    trap::Step(where, [this] { ApplyEditorSettingsToTemplate(); });
+    trap::Step(where, [this] { SprachenRegistrieren(); });
+    trap::Step(where, [this] { Recent_MenueUpdate(); });
+    trap::Step(where, [this] { Init_UpdateUI("MDIForm_Load"); });
+    trap::Step(where, [this] {
         sld_Speed->setValue(m_Registry::INIGetLong("Animation", "Speed", 0));
         // Also when the stored speed is the slider's first value, which raises no change.
         mf::AnimationDelay = static_cast<float>(std::abs(10 - sld_Speed->value())) / 10.0f;
     });
-    loadStep(__LINE__, [] { f_Splash_Help::unload(); });
-    loadStep(__LINE__, [] { m_Files::LoadByCommand(m_App::AbsoluteArguments()); });
-    loadStep(__LINE__, [this] { show(); });
-    loadStep(__LINE__, [this] {
+    trap::Step(where, [] { f_Splash_Help::unload(); });
+    trap::Step(where, [] { m_Files::LoadByCommand(m_App::AbsoluteArguments()); });
+    trap::Step(where, [this] { show(); });
+    trap::Step(where, [this] {
         if (m_Registry::INIGetDefault("GUI", "DoWhatsNew", "-1") == "-1")
             ShowWhatsNew();
     });
-    loadStep(__LINE__, [this] { StartCount_Increment(); });
-    loadStep(__LINE__, [] {
+    trap::Step(where, [this] { StartCount_Increment(); });
+    trap::Step(where, [] {
         m_Registry::HKCUPut(m_App::AppEnv.RegKey, "FullPath",
                             QCoreApplication::applicationFilePath().toStdString());
     });
@@ -236,8 +226,8 @@ void MF::Init_Options()
 
 void MF::SprachenRegistrieren()
 {
-    for (const char *dialect : {"dina", "dinb", "dinc", "heidenhain", "iselncp", "hpgl", "dxf"})
-        RegisterSprache(dialect);
+    for (const dialects::Dialect &dialect : dialects::All)
+        RegisterSprache(std::string(dialect.name));
 }
 
 void MF::Init_ChangeIcons()

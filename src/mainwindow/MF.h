@@ -54,12 +54,12 @@ public:
 
     ~MF() override;
 
-    // Progress of a long operation (public members 8, 4 and 3).
+    // Progress of a long operation in the status bar.
     void Progress_Init(std::int32_t total) override;
     void Progress_Show(std::int32_t value) override;
     void Progress_Reset() override;
 
-    /// The command dispatcher (public member 1): the key, lower-cased, names the action;
+    /// The command dispatcher: the key, lower-cased, names the action;
     /// an unknown key is shown with ": Keine Funktion?!".
     void Mnu_Distribute(const std::string &commandKey) override;
     /// Runs the command once, 10 ms from now; a later request replaces it.
@@ -88,7 +88,7 @@ public:
     /// The document window of the current sub-window; null when no child is open.
     QWidget *ActiveForm() const;
 
-    /// The file-open dialog (public member 7): the chosen full path, "" on Cancel. With a
+    /// The file-open dialog: the chosen full path, "" on Cancel. With a
     /// button text, and unless InitDir already is DataFolder & "Samples/" (blanks and case
     /// ignored), the dialog has a push button of that caption that jumps to that folder.
     std::string OpenDialogPlus(QWidget *Owner, const std::string &Filter, std::int16_t FilterIndex,
@@ -113,6 +113,26 @@ public:
     /// Lays out the status bar: the line/column label at the left, the coordinate box in the
     /// rest, the progress bar over the whole bar. Errors are ignored.
     void pic_Bottom_ResizeFast() override;
+
+    // What the document windows reach of the frame (MF_Seams.cpp).
+    void DocumentTab_Add(int tag, const std::string &caption) override;
+    void DocumentTab_Select(int tag) override;
+    void DocumentTab_SetText(int tag, const std::string &caption) override;
+    void DocumentTab_Remove(int tag) override;
+    std::vector<int> DocumentTab_Tags() const override;
+    bool DocumentTabs_Gone() const override;
+    void SetLineColumnText(const std::string &text) override;
+    mf::CoordinatePanes Coordinates() override;
+    /// The popup menus are the main window's own or those of its hidden popup form.
+    bool PopupMenu(const std::string &name, const QPoint &screenAt) override;
+    bool MenuItemEnabled(const std::string &item) const override;
+    std::vector<QPixmap> EditorImages() const override;
+    QImage MenuImage(const std::string &key) const override;
+    /// OpenDialogPlus over this window.
+    std::optional<std::string> OpenDialog(const std::string &filter, int filterIndex,
+                                          const std::string &title, const std::string &folder,
+                                          const std::string &fileName,
+                                          const std::string &buttonText) override;
     /// Lays out the top bar: the two pagers one above the other, the tab strip below, the
     /// bar as high as its contents.
     void pic_Top_Resize();
@@ -239,7 +259,8 @@ private:
     /// 0 cascade, 1 tiled one above the other, 2 tiled side by side.
     void ArrangeDocuments(int arrangement);
 
-    // Start-up and shutdown steps whose parts arrive with later work on the program.
+    // Start-up and shutdown steps: icons, toolbars, menus, the popup form and the set-up
+    // that the document and the view take from the settings (MF_Seams.cpp).
     void Init_Icons_All(bool all);
     void Init_Toolbars();
     void Init_Menu();

@@ -2,13 +2,12 @@
 // the animation-speed slider.
 #include "MF.h"
 
-#include "m_UI_Settings.h"
-
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // here as one command key; and the deferred-command timer.
 #include "MF.h"
 
-#include "ActiveDocument.h"
+#include "CommandTargets.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"
@@ -12,6 +12,7 @@
 #include "core/m_Screen.h"
 #include "core/m_VBExtensions.h"
 #include "document/m_Files_Open.h"
+#include "platform/AsciiCase.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -40,13 +41,6 @@ constexpr const char *where = "MF.Mnu_Distribute";
 constexpr int maxDocuments = 20;
 // The UI text that says a command's part of the program is not there.
 constexpr std::size_t notAvailableText = 2990;
-
-// One step of an action under the dispatcher's trap: a failure is reported and the action
-// goes on with its next step.
-template <typename Step> void step(long line, Step &&body)
-{
-    trap::Step(where, line, std::forward<Step>(body));
-}
 
 [[noreturn]] void noObject()
 {
@@ -116,9 +110,7 @@ int MF::DocCount() const
 void MF::Mnu_Distribute(const std::string &commandKey)
 {
     using namespace mf::editorcmd;
-    std::string key = commandKey;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string key = platform::ascii::toLower(commandKey);
     const std::string label = std::string(where) + "|" + commandKey;
     mf::CommandTargets &targets = mf::commandTargets();
 
@@ -140,15 +132,15 @@ void MF::Mnu_Distribute(const std::string &commandKey)
             noObject();
         return *bp;
     };
-    auto refresh = [&] { step(__LINE__, [&] { RDisp(label); }); };
+    auto refresh = [&] { trap::Step(where, [&] { RDisp(label); }); };
     auto editorCommand = [&](int command) {
-        step(__LINE__, [&] { editor().ExecuteCmd(command); });
+        trap::Step(where, [&] { editor().ExecuteCmd(command); });
         refresh();
     };
     // An editor action that runs only while the editor says it can.
     auto whenEditorCan = [&](bool (mf::DocEditor::*can)() const, void (mf::DocEditor::*act)()) {
         bool done = false;
-        step(__LINE__, [&] {
+        trap::Step(where, [&] {
             mf::DocEditor &cmax = editor();
             if ((cmax.*can)()) {
                 (cmax.*act)();
@@ -159,15 +151,15 @@ void MF::Mnu_Distribute(const std::string &commandKey)
             refresh();
     };
     auto setMode = [&](std::int32_t mode) {
-        step(__LINE__, [&] { view().setMode(mode); });
+        trap::Step(where, [&] { view().setMode(mode); });
         refresh();
     };
     auto setView = [&](std::int32_t viewpoint) {
-        step(__LINE__, [&] { view().SetView(viewpoint); });
+        trap::Step(where, [&] { view().SetView(viewpoint); });
         refresh();
     };
     auto dialog = [&](const std::function<void()> &target, bool thenRefresh) {
-        step(__LINE__, [&] { callTarget(commandKey, target); });
+        trap::Step(where, [&] { callTarget(commandKey, target); });
         if (thenRefresh)
             refresh();
     };
@@ -175,14 +167,20 @@ void MF::Mnu_Distribute(const std::string &commandKey)
     using Action = std::function<void()>;
     const std::map<std::string, Action> catalogue = {
         // Documents and files.
-        {"new", [&] { step(__LINE__, [&] { callTarget(commandKey, targets.doNew); }); refresh(); }},
-        {"open", [&] {
-             step(__LINE__, [&] { callTarget(commandKey, targets.doOpenDialog); });
+        {"new",
+         [&] {
+             trap::Step(where, [&] { callTarget(commandKey, targets.doNew); });
              refresh();
-             step(__LINE__, [] { m_App::HeadLine(std::string(where) + "_1"); });
          }},
-        {"close", [&] {
-             step(__LINE__, [&] {
+        {"open",
+         [&] {
+             trap::Step(where, [&] { callTarget(commandKey, targets.doOpenDialog); });
+             refresh();
+             trap::Step(where, [] { m_App::HeadLine(std::string(where) + "_1"); });
+         }},
+        {"close",
+         [&] {
+             trap::Step(where, [&] {
                  QMdiSubWindow *current = mdi->currentSubWindow();
                  if (!current)
                      noObject();
@@ -190,21 +188,27 @@ void MF::Mnu_Distribute(const std::string &commandKey)
              });
          }},
         {"closeall", [&] { CloseAllDocuments(); }},
-        {"save", [&] {
+        {"save",
+         [&] {
              if (tb->count() < 1)
                  return;
-             step(__LINE__, [&] { callTarget(commandKey, targets.doSave, document().FNum()); });
+             trap::Step(where, [&] { callTarget(commandKey, targets.doSave, document().FNum()); });
              refresh();
          }},
-        {"saveas", [&] {
-             step(__LINE__, [&] { callTarget(commandKey, targets.doSaveAs, document().FNum()); });
+        {"saveas",
+         [&] {
+             trap::Step(where,
+                        [&] { callTarget(commandKey, targets.doSaveAs, document().FNum()); });
              refresh();
          }},
-        {"saveall", [&] { step(__LINE__, [&] { callTarget(commandKey, targets.doSaveAll); }); }},
-        {"prop", [&] { step(__LINE__, [&] { callTarget(commandKey, targets.mnuProperties_Click); }); }},
-        {"print", [&] { step(__LINE__, [&] { editor().PrintContents(); }); }},
-        {"openfolder", [&] { step(__LINE__, [&] { callTarget(commandKey, targets.OpenFolder); }); }},
-        {"copypath", [&] { step(__LINE__, [&] { callTarget(commandKey, targets.CopyPathToClipboard); }); }},
+        {"saveall", [&] { trap::Step(where, [&] { callTarget(commandKey, targets.doSaveAll); }); }},
+        {"prop",
+         [&] { trap::Step(where, [&] { callTarget(commandKey, targets.mnuProperties_Click); }); }},
+        {"print", [&] { trap::Step(where, [&] { editor().PrintContents(); }); }},
+        {"openfolder",
+         [&] { trap::Step(where, [&] { callTarget(commandKey, targets.OpenFolder); }); }},
+        {"copypath",
+         [&] { trap::Step(where, [&] { callTarget(commandKey, targets.CopyPathToClipboard); }); }},
 
         // The active document's editor.
         {"undo", [&] { whenEditorCan(&mf::DocEditor::CanUndo, &mf::DocEditor::Undo); }},
@@ -212,19 +216,24 @@ void MF::Mnu_Distribute(const std::string &commandKey)
         {"cut", [&] { whenEditorCan(&mf::DocEditor::CanCut, &mf::DocEditor::Cut); }},
         {"copy", [&] { whenEditorCan(&mf::DocEditor::CanCopy, &mf::DocEditor::Copy); }},
         {"paste", [&] { whenEditorCan(&mf::DocEditor::CanPaste, &mf::DocEditor::Paste); }},
-        {"delete", [&] { step(__LINE__, [&] { editor().SetSelText(""); }); refresh(); }},
+        {"delete",
+         [&] {
+             trap::Step(where, [&] { editor().SetSelText(""); });
+             refresh();
+         }},
         {"selectall", [&] { editorCommand(SelectAll); }},
         {"selectline", [&] { editorCommand(SelectLine); }},
-        {"timedate", [&] {
+        {"timedate",
+         [&] {
              const QDateTime now = QDateTime::currentDateTime();
              const QLocale locale = QLocale::system();
              const std::string text = (locale.toString(now.date(), QLocale::ShortFormat) +
                                        QStringLiteral("/") +
                                        locale.toString(now.time(), QLocale::LongFormat))
                                           .toStdString();
-             step(__LINE__, [&] { editor().SetSelText(text); });
+             trap::Step(where, [&] { editor().SetSelText(text); });
              // The caret goes where the insertion left the selection: after the text.
-             step(__LINE__, [&] {
+             trap::Step(where, [&] {
                  mf::DocEditor &cmax = editor();
                  const mf::EditorRange range = cmax.GetSel(false);
                  cmax.SetCaretPos(range.startLine, range.startColumn);
@@ -237,13 +246,15 @@ void MF::Mnu_Distribute(const std::string &commandKey)
         {"bookmarknext", [&] { editorCommand(BookmarkNext); }},
         {"bookmarkprev", [&] { editorCommand(BookmarkPrev); }},
         {"bookmarkkill", [&] { editorCommand(BookmarkClearAll); }},
-        {"editor_kleinzugross", [&] { step(__LINE__, [&] { editor().ExecuteCmd(UpperCase); }); }},
-        {"editor_grosszuklein", [&] { step(__LINE__, [&] { editor().ExecuteCmd(LowerCase); }); }},
+        {"editor_kleinzugross",
+         [&] { trap::Step(where, [&] { editor().ExecuteCmd(UpperCase); }); }},
+        {"editor_grosszuklein",
+         [&] { trap::Step(where, [&] { editor().ExecuteCmd(LowerCase); }); }},
         {"editorwhite", [&] { dialog(targets.ToggleWhiteSpace, true); }},
-        {"searcht", [&] { step(__LINE__, [&] { SearchNext_NCWord(0); }); }},
-        {"searchf", [&] { step(__LINE__, [&] { SearchNext_NCWord(1); }); }},
-        {"searchs", [&] { step(__LINE__, [&] { SearchNext_NCWord(2); }); }},
-        {"searchz", [&] { step(__LINE__, [&] { SearchNext_NCWord(3); }); }},
+        {"searcht", [&] { trap::Step(where, [&] { SearchNext_NCWord(0); }); }},
+        {"searchf", [&] { trap::Step(where, [&] { SearchNext_NCWord(1); }); }},
+        {"searchs", [&] { trap::Step(where, [&] { SearchNext_NCWord(2); }); }},
+        {"searchz", [&] { trap::Step(where, [&] { SearchNext_NCWord(3); }); }},
 
         // The editor dialogs.
         {"find", [&] { dialog(targets.EditorFind, true); }},
@@ -259,7 +270,11 @@ void MF::Mnu_Distribute(const std::string &commandKey)
         {"zoomplusminus", [&] { setMode(3); }},
         {"zoompan", [&] { setMode(1); }},
         {"zoomorbit", [&] { setMode(2); }},
-        {"zoomalles", [&] { step(__LINE__, [&] { view().SetZoom(1); }); refresh(); }},
+        {"zoomalles",
+         [&] {
+             trap::Step(where, [&] { view().SetZoom(1); });
+             refresh();
+         }},
         {"perspektive", [&] { setView(0); }},
         {"vonoben", [&] { setView(5); }},
         {"vonvorne", [&] { setView(1); }},
@@ -267,68 +282,75 @@ void MF::Mnu_Distribute(const std::string &commandKey)
         {"vonlinks", [&] { setView(3); }},
         {"vonrechts", [&] { setView(4); }},
         {"vonunten", [&] { setView(6); }},
-        {"wksonoff", [&] {
-             step(__LINE__, [&] { view().setShowAxis(!view().ShowAxis()); });
+        {"wksonoff",
+         [&] {
+             trap::Step(where, [&] { view().setShowAxis(!view().ShowAxis()); });
              refresh();
-             step(__LINE__, [&] { view().Refresh(); });
+             trap::Step(where, [&] { view().Refresh(); });
          }},
-        {"boundingboxonoff", [&] {
-             step(__LINE__, [&] { view().setShowBounds(!view().ShowBounds()); });
-             step(__LINE__, [&] { view().setShowBoundsInteractive(view().ShowBounds()); });
-             step(__LINE__, [&] {
+        {"boundingboxonoff",
+         [&] {
+             trap::Step(where, [&] { view().setShowBounds(!view().ShowBounds()); });
+             trap::Step(where, [&] { view().setShowBoundsInteractive(view().ShowBounds()); });
+             trap::Step(where, [&] {
                  // The box in the colour opposite to the background.
                  const auto back = std::int64_t(std::int32_t(view().BackColor()));
                  view().setBoundsColor(std::uint32_t(0xFFFFFF - (back < 0 ? -back : back)));
              });
-             step(__LINE__, [&] { view().Refresh(); });
+             trap::Step(where, [&] { view().Refresh(); });
              refresh();
          }},
-        {"fastfeedonoff", [&] {
-             step(__LINE__, [&] { document().setShowFastFeed(!document().ShowFastFeed()); });
+        {"fastfeedonoff",
+         [&] {
+             trap::Step(where, [&] { document().setShowFastFeed(!document().ShowFastFeed()); });
              refresh();
-             step(__LINE__, [&] { document().FastFeedOnOff(); });
+             trap::Step(where, [&] { document().FastFeedOnOff(); });
          }},
         {"backplot_points", [&] { dialog(targets.ToggleMarkEndsBackplot, false); }},
-        {"aktualisieren", [&] {
+        {"aktualisieren",
+         [&] {
              if (DocCount() > 0)
-                 step(__LINE__, [&] { document().GrafikMachen(where); });
+                 trap::Step(where, [&] { document().GrafikMachen(where); });
              refresh();
          }},
-        {"animgo", [&] {
+        {"animgo",
+         [&] {
              mf::ActiveDocument *active = activeDocument();
              if (!active)
                  return;
              mf::AnimationStop = false;
-             step(__LINE__, [&] { active->Animation(); });
+             trap::Step(where, [&] { active->Animation(); });
          }},
         {"animstop", [] { mf::AnimationStop = true; }},
-        {"layer", [&] { step(__LINE__, [&] { document().ShowLayerDialog(); }); }},
-        {"geoinfo_copy", [&] { step(__LINE__, [&] { document().GeoInfo_Copy(); }); }},
-        {"geoinfo_hide", [&] { step(__LINE__, [&] { document().GeoInfo_Hide(true); }); }},
-        {"geoinfo_show", [&] { step(__LINE__, [&] { document().GeoInfo_Hide(false); }); }},
+        {"layer", [&] { trap::Step(where, [&] { document().ShowLayerDialog(); }); }},
+        {"geoinfo_copy", [&] { trap::Step(where, [&] { document().GeoInfo_Copy(); }); }},
+        {"geoinfo_hide", [&] { trap::Step(where, [&] { document().GeoInfo_Hide(true); }); }},
+        {"geoinfo_show", [&] { trap::Step(where, [&] { document().GeoInfo_Hide(false); }); }},
 
         // Windows, other dialogs, serial transfer and help.
         {"analysis", [&] { dialog(targets.Analysis, false); }},
         {"options", [&] { dialog(targets.Settings, false); }},
-        {"download", [&] {
+        {"download",
+         [&] {
              if (DocCount() >= maxDocuments) {
-                 step(__LINE__, [] {
+                 trap::Step(where, [] {
                      m_CCR_Common::MsgBoxW(m_App::LangStr[99] + " 20 " + m_App::LangStr[100],
                                            m_CCR_Common::vbInformation, m_App::LangStr[101]);
                  });
                  return;
              }
-             step(__LINE__, [&] {
+             trap::Step(where, [&] {
                  if (!available(commandKey, bool(targets.SerialTransfer)))
                      return;
                  mf::TransferDirection = 0;
                  targets.SerialTransfer(nullptr);
              });
          }},
-        {"upload", [&] {
+        {"upload",
+         [&] {
              if (DocCount() == 0)
                  return;
-             step(__LINE__, [&] {
+             trap::Step(where, [&] {
                  if (!available(commandKey, bool(targets.SerialTransfer)))
                      return;
                  mf::TransferDirection = 1;
@@ -336,12 +358,12 @@ void MF::Mnu_Distribute(const std::string &commandKey)
                  targets.SerialTransfer(&text);
              });
          }},
-        {"tilehorizontal", [&] { step(__LINE__, [&] { ArrangeDocuments(1); }); }},
-        {"tilevertical", [&] { step(__LINE__, [&] { ArrangeDocuments(2); }); }},
-        {"cascade", [&] { step(__LINE__, [&] { ArrangeDocuments(0); }); }},
-        {"windowswitchnext", [&] { step(__LINE__, [] { m_Screen::WindowSwitch(false); }); }},
-        {"windowswitchprev", [&] { step(__LINE__, [] { m_Screen::WindowSwitch(true); }); }},
-        {"help", [&] { step(__LINE__, [] { m_HTMLHelp::HTMLHelp_Show(); }); }},
+        {"tilehorizontal", [&] { trap::Step(where, [&] { ArrangeDocuments(1); }); }},
+        {"tilevertical", [&] { trap::Step(where, [&] { ArrangeDocuments(2); }); }},
+        {"cascade", [&] { trap::Step(where, [&] { ArrangeDocuments(0); }); }},
+        {"windowswitchnext", [&] { trap::Step(where, [] { m_Screen::WindowSwitch(false); }); }},
+        {"windowswitchprev", [&] { trap::Step(where, [] { m_Screen::WindowSwitch(true); }); }},
+        {"help", [&] { trap::Step(where, [] { m_HTMLHelp::HTMLHelp_Show(); }); }},
         {"tips", [&] { dialog(targets.WhatsNew, false); }},
         {"about", [&] { dialog(targets.About, false); }},
     };

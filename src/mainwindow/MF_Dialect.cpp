@@ -1,36 +1,16 @@
 // The dialect combo of the graphics toolbar.
 #include "MF.h"
 
-#include "ActiveDocument.h"
-
+#include "core/Dialects.h"
 #include "core/ErrorTrap.h"
 #include "core/m_VBExtensions.h"
+#include "document/ActiveDocument.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTimer>
-
-namespace {
-
-struct Dialect
-{
-    const char *language;
-    const char *icon;
-};
-
-// The entries in combo order.
-constexpr Dialect dialects[] = {{"dina", "a"},       {"dinb", "b"},    {"dinc", "c"},
-                                {"heidenhain", "h"}, {"iselncp", "i"}, {"hpgl", "p"},
-                                {"dxf", "d"},        {"", "n"}};
-
-template <typename Step> void comboStep(long line, Step &&body)
-{
-    trap::Step("MF.cbo_Style_Click", line, std::forward<Step>(body));
-}
-
-} // namespace
 
 void MF::connectStyleCombo()
 {
@@ -54,6 +34,7 @@ void MF::connectStyleCombo()
 
 void MF::cbo_Style_Click()
 {
+    constexpr const char *where = "MF.cbo_Style_Click";
     auto editor = [this]() -> mf::DocEditor & {
         mf::ActiveDocument *document = activeDocument();
         mf::DocEditor *cmax = document ? document->Cmax() : nullptr;
@@ -62,17 +43,20 @@ void MF::cbo_Style_Click()
         return *cmax;
     };
     std::string before;
-    comboStep(__LINE__, [&] { before = editor().Language(); });
+    trap::Step(where, [&] { before = editor().Language(); });
     const int index = cbo_Style->currentIndex();
-    const bool known = index >= 0 && index < 8;
-    const std::string icon = known ? dialects[index].icon : "n";
+    const bool known = index >= 0 && index <= static_cast<int>(dialects::All.size());
+    const dialects::Dialect &dialect = known && index < static_cast<int>(dialects::All.size())
+                                           ? dialects::All[std::size_t(index)]
+                                           : dialects::Plain;
+    const std::string icon(dialect.icon);
     // The refresh selects the entry from the editor's language, so it leaves the language
     // as it is (an editor language of no dialect keeps its colouring).
-    comboStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         if (known && !StyleComboUpdating)
-            editor().SetLanguage(dialects[index].language);
+            editor().SetLanguage(std::string(dialect.name));
     });
-    comboStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         QWidget *form = ActiveForm();
         if (!form)
             throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
@@ -85,8 +69,8 @@ void MF::cbo_Style_Click()
     if (StyleComboUpdating)
         return;
     QCoreApplication::processEvents();
-    comboStep(__LINE__, [&] { RDisp("cbo_Style_Click"); });
-    comboStep(__LINE__, [&] {
+    trap::Step(where, [&] { RDisp("cbo_Style_Click"); });
+    trap::Step(where, [&] {
         if (editor().Language() != before)
             activeDocument()->GrafikMachen("MF.cbo_Style_Click");
     });

@@ -7,7 +7,7 @@
 #include "editortools/f_Editor_Find.h"
 #include "editortools/f_Editor_GotoLine.h"
 #include "editortools/f_Editor_SearchReplace.h"
-#include "mainwindow/ActiveDocument.h"
+#include "mainwindow/CommandTargets.h"
 
 void MF::registerEditorToolsTargets()
 {

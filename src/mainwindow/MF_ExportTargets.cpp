@@ -1,7 +1,7 @@
 // The export menu's target: the export road of the active document.
 #include "MF.h"
 
-#include "ActiveDocument.h"
+#include "CommandTargets.h"
 
 #include "export/ExportMenu.h"
 

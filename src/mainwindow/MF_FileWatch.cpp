@@ -27,11 +27,6 @@
 
 namespace {
 
-template <typename Step> void checkStep(long line, Step &&body)
-{
-    trap::Step("MF.DoFileCheck", line, std::forward<Step>(body));
-}
-
 // The file's last-write time in the halves the documents store (0 and 0 for a file that
 // cannot be read and written), read with stat as the store reads it.
 std::pair<std::int32_t, std::int32_t> FileTimeHalves(const std::string &path)
@@ -85,6 +80,7 @@ void MF::startFileWatch()
 
 void MF::DoFileCheck()
 {
+    constexpr const char *where = "MF.DoFileCheck";
     if (m_App::AppEnv.Unloading || !mf::ProgramOptions.RecognizeFileChange || m_Files::DocCount == 0)
         return;
     // Off while it asks, so one change is never asked about twice.
@@ -98,13 +94,13 @@ void MF::DoFileCheck()
         const bool changed = high != document->Doc_TimeHigh() || low != document->Doc_TimeLow();
         if (!m_Files::FileExists(path)) {
             int answer = m_CCR_Common::vbYes;
-            checkStep(__LINE__, [&] {
+            trap::Step(where, [&] {
                 bringToFront(*document);
                 answer = m_CCR_Common::MsgBoxW(
                     path + "\r\n" + m_App::LangStr[110] + "\r\n\r\n" + m_App::LangStr[111],
                     m_CCR_Common::vbYesNo, m_App::LangStr[112]);
             });
-            checkStep(__LINE__, [&] {
+            trap::Step(where, [&] {
                 if (answer == m_CCR_Common::vbYes) {
                     m_Files::StoreFileTime(path, slot); // no file: no longer watched
                 } else if (auto *sub = qobject_cast<QMdiSubWindow *>(document->parentWidget())) {
@@ -118,7 +114,7 @@ void MF::DoFileCheck()
         if (!changed)
             continue;
         int answer = m_CCR_Common::vbNo;
-        checkStep(__LINE__, [&] {
+        trap::Step(where, [&] {
             bringToFront(*document);
             QCoreApplication::processEvents();
             answer = m_CCR_Common::MsgBoxW(
@@ -129,14 +125,15 @@ void MF::DoFileCheck()
         if (!m_Files::Docs[std::size_t(slot)])
             continue;
         if (answer == m_CCR_Common::vbYes) {
-            checkStep(__LINE__, [&] { ReloadText(*document, path); });
-            checkStep(__LINE__, [&] { document->Editor().SetReadOnly(m_Files::IsReadOnlyFile(path)); });
-            checkStep(__LINE__, [&] { document->SetChanged(false); });
-            checkStep(__LINE__, [&] { m_Screen::SternchenWeg(slot); });
-            checkStep(__LINE__, [&] { RDisp("tmr_FileCheck"); });
-            checkStep(__LINE__, [&] { document->GrafikMachen("MF.DoFileCheck"); });
+            trap::Step(where, [&] { ReloadText(*document, path); });
+            trap::Step(where,
+                       [&] { document->Editor().SetReadOnly(m_Files::IsReadOnlyFile(path)); });
+            trap::Step(where, [&] { document->SetChanged(false); });
+            trap::Step(where, [&] { m_Screen::SternchenWeg(slot); });
+            trap::Step(where, [&] { RDisp("tmr_FileCheck"); });
+            trap::Step(where, [&] { document->GrafikMachen("MF.DoFileCheck"); });
         }
-        checkStep(__LINE__, [&] { m_Files::StoreFileTime(path, slot); });
+        trap::Step(where, [&] { m_Files::StoreFileTime(path, slot); });
     }
     tmr_FileCheck->start();
 }

@@ -1,19 +1,16 @@
 // The main window's menus, its popup form and the menu icons.
 #include "MF.h"
 
-#include "document/f_DOC.h"
-#include "document/f_Layer.h"
-
-#include "ActiveDocument.h"
+#include "CommandTargets.h"
 #include "c_ResFromDLL.h"
 #include "f_Hidden.h"
 #include "m_PNG_Resource.h"
 #include "m_UI_Menu.h"
-#include "m_UI_Settings.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
+#include "core/m_UI_Settings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -83,12 +80,6 @@ void MF::Init_Icons_All(bool all)
     // The editor margin's bookmark icon.
     imgl_Cmax.clear();
     imgl_Cmax.add("editor_bookmarktoggle_24", holder.DLL_LoadPNG("editor_bookmarktoggle_24"));
-    f_DOC::editorImages = [this] {
-        std::vector<QPixmap> images;
-        for (std::size_t i = 1; i <= imgl_Cmax.count(); ++i)
-            images.push_back(QPixmap::fromImage(imgl_Cmax.picture(i)));
-        return images;
-    };
     imgl_Menu.clear();
     auto add = [this](const std::string &key, const QImage &picture) {
         imgl_Menu.add(key, picture);
@@ -99,7 +90,6 @@ void MF::Init_Icons_All(bool all)
     keys.emplace_back("bulb_off");
     for (const std::string &key : keys)
         m_PNG_Resource::ResDLLToImgl(add, holder, key + "_24");
-    f_Layer::menuImage = [this](const std::string &key) { return imgl_Menu.picture(imgl_Menu.index(key)); };
 }
 
 void MF::Init_Menu()

@@ -1,6 +1,7 @@
 #include "MF.h"
 
 #include "core/ErrorTrap.h"
+#include "core/FileDialogFilters.h"
 #include "core/m_UI.h"
 
 #include <QFileDialog>
@@ -13,24 +14,6 @@ namespace {
 QString folderKey(const std::string &folder)
 {
     return QString::fromStdString(folder).trimmed().toUpper();
-}
-
-/// "description|patterns|..." as the dialog's filter list. A description's own pattern
-/// text is dropped (the dialog shows the patterns itself), and "*.*" becomes "*" so files
-/// without an extension are listed too.
-QStringList dialogFilters(const std::string &filter)
-{
-    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        if (description.contains(QLatin1Char('(')))
-            description = description.left(description.indexOf(QLatin1Char('('))).trimmed();
-        entries << description + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
-    }
-    return entries;
 }
 
 } // namespace
@@ -48,7 +31,7 @@ QFileDialog *MF::MakeOpenDialog(QWidget *Owner, const std::string &Filter, std::
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = dialogFilters(Filter);
+    const QStringList filters = m_Files::FileDialogFilters(Filter);
     if (!filters.isEmpty())
         dialog->setNameFilters(filters);
     // Index 0 leaves the first entry; 1 and up count the entries from 1.

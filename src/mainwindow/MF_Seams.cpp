@@ -1,13 +1,24 @@
-// The steps of the main window's start-up and close whose parts come with later work on
-// the program: each is one named call here that its part fills.
+// The main window's side of the seams: the start-up steps that call into the document and
+// its set-up (each one named call), and the mf::Services members through which the document
+// windows reach the frame's tab strip, status bar, menus, images and open dialog.
 #include "MF.h"
 
+#include "f_Hidden.h"
+
 #include "core/m_App_Languages.h"
+#include "core/m_Screen.h"
 #include "document/f_DOC.h"
 #include "document/m_RTF.h"
 #include "document/m_VKT.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
 #include <QPointer>
+#include <QTabBar>
+
+using m_Screen::TabOfTag;
 
 void MF::BuildRTFColorTable()
 {
@@ -38,7 +49,100 @@ void MF::RegisterSprache(const std::string &dialect)
 
 void MF::ShowWhatsNew()
 {
-    // Filled by the what's-new viewer: shown modally with the main window as owner.
+    // The start-up step of the what's-new viewer, modal over the main window; with no viewer
+    // registered it shows nothing.
+}
+
+void MF::DocumentTab_Add(int tag, const std::string &caption)
+{
+    if (!tb)
+        return;
+    m_Screen::AddTaggedTab(*tb, tag, caption);
+    tb->update();
+}
+
+void MF::DocumentTab_Select(int tag)
+{
+    if (const int index = TabOfTag(tb, tag); index >= 0)
+        tb->setCurrentIndex(index);
+    if (tb)
+        tb->update();
+}
+
+void MF::DocumentTab_SetText(int tag, const std::string &caption)
+{
+    if (const int index = TabOfTag(tb, tag); index >= 0)
+        tb->setTabText(index, QString::fromStdString(caption));
+}
+
+void MF::DocumentTab_Remove(int tag)
+{
+    if (const int index = TabOfTag(tb, tag); index >= 0)
+        tb->removeTab(index);
+    if (tb)
+        tb->update();
+}
+
+std::vector<int> MF::DocumentTab_Tags() const
+{
+    return tb ? m_Screen::TabTags(*tb) : std::vector<int>();
+}
+
+bool MF::DocumentTabs_Gone() const
+{
+    return tb && tb->count() == 0;
+}
+
+void MF::SetLineColumnText(const std::string &text)
+{
+    if (lbl_LineCol)
+        lbl_LineCol->setText(QString::fromStdString(text));
+}
+
+mf::CoordinatePanes MF::Coordinates()
+{
+    return {rtf_XYZ, lbl_LineCol};
+}
+
+bool MF::PopupMenu(const std::string &name, const QPoint &screenAt)
+{
+    const QString objectName = QString::fromStdString(name);
+    auto *menu = findChild<QMenu *>(objectName);
+    if (!menu) {
+        if (f_Hidden *hidden = f_Hidden::instance())
+            menu = hidden->findChild<QMenu *>(objectName);
+    }
+    if (!menu)
+        return false;
+    menu->popup(screenAt);
+    return true;
+}
+
+bool MF::MenuItemEnabled(const std::string &item) const
+{
+    const QAction *action = menuItem(item);
+    return !action || action->isEnabled();
+}
+
+std::vector<QPixmap> MF::EditorImages() const
+{
+    std::vector<QPixmap> images;
+    for (std::size_t i = 1; i <= imgl_Cmax.count(); ++i)
+        images.push_back(QPixmap::fromImage(imgl_Cmax.picture(i)));
+    return images;
+}
+
+QImage MF::MenuImage(const std::string &key) const
+{
+    return imgl_Menu.picture(imgl_Menu.index(key));
+}
+
+std::optional<std::string> MF::OpenDialog(const std::string &filter, int filterIndex,
+                                          const std::string &title, const std::string &folder,
+                                          const std::string &fileName, const std::string &buttonText)
+{
+    return OpenDialogPlus(this, filter, static_cast<std::int16_t>(filterIndex), title, folder, fileName,
+                          buttonText);
 }
 
 void MF::Pagers_SetAutoScroll(bool on)

@@ -2,13 +2,14 @@
 // document commands while documents are open.
 #include "MF.h"
 
-#include "ActiveDocument.h"
 #include "f_Hidden.h"
 
+#include "core/Dialects.h"
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_CCR_Common.h"
 #include "core/m_VBExtensions.h"
+#include "document/ActiveDocument.h"
 #include "document/m_RTF.h"
 
 #include <QAction>
@@ -24,41 +25,6 @@
 #include <stdexcept>
 
 namespace {
-
-template <typename Step> void trapped(const char *where, long line, Step &&body)
-{
-    trap::Step(where, line, std::forward<Step>(body));
-}
-
-// The dialect row: the combo entry and which exports the dialect's document can take.
-struct DialectRow
-{
-    const char *language;
-    bool nc;     // the NC-word search, renumbering and space formatting follow the text
-    int animate; // the animation: 0 never, 1 with the text, 2 always
-    std::array<bool, 6> exports; // G-code, Heidenhain, ISEL, HPGL, DXF, table
-};
-
-constexpr DialectRow dialects[] = {
-    {"dina", true, 1, {false, true, true, true, true, true}},
-    {"dinb", true, 1, {false, true, true, true, true, true}},
-    {"dinc", true, 1, {false, true, true, true, true, true}},
-    {"heidenhain", true, 1, {true, false, true, true, true, true}},
-    {"iselncp", true, 1, {true, true, false, true, true, true}},
-    {"hpgl", false, 2, {true, true, true, false, true, true}},
-    {"dxf", false, 0, {false, false, false, true, false, true}},
-    {"", false, 0, {false, false, false, false, true, true}},
-};
-
-// The row of a language, compared exactly; the last row for any other.
-int dialectIndex(const std::string &language)
-{
-    for (int i = 0; i < 7; ++i) {
-        if (language == dialects[i].language)
-            return i;
-    }
-    return 7;
-}
 
 bool IsReadOnlyFile(const std::string &path)
 {
@@ -97,12 +63,12 @@ void MF::RDisp(const std::string &callerLabel)
     };
 
     for (int i = 0; i < 6; ++i)
-        trapped(where, __LINE__, [&] { enable("mnu_export(" + std::to_string(i) + ")", false); });
+        trap::Step(where, [&] { enable("mnu_export(" + std::to_string(i) + ")", false); });
     mf::ActiveDocument *document = activeDocument();
     if (!document)
         return;
 
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         mf::DocView *view = document->BP();
         if (!view)
             return;
@@ -119,15 +85,15 @@ void MF::RDisp(const std::string &callerLabel)
         press(tbr_Graph, "boundingboxonoff", view->ShowBounds());
         check("mnu_viewswitch(1)", view->ShowBounds());
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         press(tbr_Graph, "backplot_points", mf::MarkEndsBackplot);
         check("mnu_bunt", mf::MarkEndsBackplot);
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         press(tbr_Graph, "fastfeedonoff", document->ShowFastFeed());
         check("mnu_viewswitch(2)", document->ShowFastFeed());
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const bool layers = document->LayerCount() > 0;
         Toolbar_EnableButton(tbr_Graph, "layer", layers);
         enable("mnu_layer", layers);
@@ -135,7 +101,7 @@ void MF::RDisp(const std::string &callerLabel)
 
     mf::DocEditor *editor = document->Cmax();
     bool text = false;
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         if (!editor)
             throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
         text = editor->TextLength() > 0;
@@ -158,26 +124,27 @@ void MF::RDisp(const std::string &callerLabel)
     });
 
     int row = 7;
-    trapped(where, __LINE__, [&] {
-        row = dialectIndex(editor ? editor->Language() : std::string());
-        const DialectRow &dialect = dialects[row];
+    trap::Step(where, [&] {
+        const std::string language = editor ? editor->Language() : std::string();
+        row = static_cast<int>(dialects::indexOf(language));
+        const dialects::Dialect &dialect = dialects::rowOf(language);
         for (const char *key : {"searcht", "searchf", "searchs", "searchz"})
-            Toolbar_EnableButton(tbr_Text, key, dialect.nc && text);
+            Toolbar_EnableButton(tbr_Text, key, dialect.ncWords && text);
         Toolbar_EnableButton(tbr_Graph, "animgo",
                              dialect.animate == 2 || (dialect.animate == 1 && text));
-        enable("mnu_renumber", dialect.nc && text);
-        enable("mnu_formatwhitespace", dialect.nc && text);
-        for (int i = 0; i < 6; ++i) {
-            if (dialect.exports[std::size_t(i)])
+        enable("mnu_renumber", dialect.ncWords && text);
+        enable("mnu_formatwhitespace", dialect.ncWords && text);
+        for (std::size_t i = 0; i < dialects::ExportCount; ++i) {
+            if (dialect.exports[i])
                 enable("mnu_export(" + std::to_string(i) + ")", true);
         }
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         StyleComboUpdating = true;
         cbo_Style->setCurrentIndex(std::min(row, cbo_Style->count() - 1));
         StyleComboUpdating = false;
     });
-    trapped(where, __LINE__, [&] {
+    trap::Step(where, [&] {
         const bool readOnly = IsReadOnlyFile(document->Doc_FileFullName());
         if (editor)
             editor->setReadOnly(readOnly);
@@ -194,14 +161,14 @@ void MF::Init_UpdateUI(const std::string &callerLabel)
     constexpr const char *where = "m_UI.Init_UpdateUI";
     const bool open = DocCount() > 0;
     if (!open) {
-        trapped(where, __LINE__, [&] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "m_UI.Init_UpdateUI"); });
-        trapped(where, __LINE__, [&] { lbl_LineCol->setText(QString()); });
+        trap::Step(where, [&] { m_RTF::RTF_LabelPrint(0, 0, 0, true, "m_UI.Init_UpdateUI"); });
+        trap::Step(where, [&] { lbl_LineCol->setText(QString()); });
     }
     for (const char *name :
          {"mnu_save", "mnu_close", "mnu_window(5)", "mnu_saveas", "mnu_saveall", "mnu_print",
           "mnu_machine(1)", "mnu_properties", "mnu_analysis", "mnu_renumber", "mnu_scale",
           "mnu_settings", "mnu_layer", "mnu_refresh"}) {
-        trapped(where, __LINE__, [&] {
+        trap::Step(where, [&] {
             QAction *action = menuItem(name);
             if (!action)
                 throw std::runtime_error(std::string("No menu item ") + name);
@@ -212,24 +179,24 @@ void MF::Init_UpdateUI(const std::string &callerLabel)
          {"save", "saveas", "print", "upload", "undo", "redo", "cut", "copy", "paste",
           "editorwhite", "find", "findnext", "findprev", "replace", "searcht", "searchf",
           "searchs", "searchz", "bookmark", "bookmarknext", "bookmarkprev", "bookmarkkill"})
-        trapped(where, __LINE__, [&] { Toolbar_EnableButton(tbr_Text, key, open); });
+        trap::Step(where, [&] { Toolbar_EnableButton(tbr_Text, key, open); });
     for (const char *key :
          {"select", "backplot_points", "perspektive", "vonoben", "vonvorne", "vonlinks",
           "vonrechts", "zoomalles", "zoomplusminus", "zoompan", "zoomorbit", "wksonoff",
           "boundingboxonoff", "fastfeedonoff", "layer", "aktualisieren", "animgo", "animstop"})
-        trapped(where, __LINE__, [&] { Toolbar_EnableButton(tbr_Graph, key, open); });
-    trapped(where, __LINE__, [&] {
+        trap::Step(where, [&] { Toolbar_EnableButton(tbr_Graph, key, open); });
+    trap::Step(where, [&] {
         if (f_Hidden *hidden = f_Hidden::instance())
             hidden->H_mnu_context->actions().at(2)->setEnabled(open);
     });
     for (const char *name : {"H_mnu_export", "H_mnu_edit", "H_mnu_backplot", "H_mnu_window"}) {
-        trapped(where, __LINE__, [&] {
+        trap::Step(where, [&] {
             auto *menu = findChild<QMenu *>(QString::fromLatin1(name));
             if (!menu)
                 throw std::runtime_error(std::string("No menu ") + name);
             menu->menuAction()->setEnabled(open);
         });
     }
-    trapped(where, __LINE__, [&] { cbo_Style->setEnabled(open); });
-    trapped(where, __LINE__, [&] { sld_Speed->setEnabled(open); });
+    trap::Step(where, [&] { cbo_Style->setEnabled(open); });
+    trap::Step(where, [&] { sld_Speed->setEnabled(open); });
 }

@@ -2,11 +2,11 @@
 #include "MF.h"
 
 #include "f_Hidden.h"
-#include "m_UI_Settings.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_Registry.h"
 #include "core/m_Strings.h"
+#include "core/m_UI_Settings.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

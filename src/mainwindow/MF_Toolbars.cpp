@@ -2,16 +2,17 @@
 // dialect combo and the speed slider over their placeholders, and the button clicks.
 #include "MF.h"
 
-#include "ActiveDocument.h"
 #include "Pager.h"
 #include "m_ConvertImageList.h"
-#include "m_UI_Settings.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
+#include "document/ActiveDocument.h"
+#include "platform/AsciiCase.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -110,20 +111,13 @@ const Entry graphEntries[] = {
     {"", "", Separator, "", ""},
 };
 
-template <typename Step> void toolbarStep(long line, Step &&body)
-{
-    trap::Step("m_UI.Init_Toolbars", line, std::forward<Step>(body));
-}
-
 // A settings value as a Boolean: a number is true when not 0; True and False as words.
 bool ToBoolean(const std::string &value)
 {
     const auto first = value.find_first_not_of(" \t");
     const auto last = value.find_last_not_of(" \t");
     const std::string text = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-    std::string lower = text;
-    for (char &c : lower)
-        c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const std::string lower = platform::ascii::toLower(text);
     if (lower == "true")
         return true;
     if (lower == "false")
@@ -217,6 +211,7 @@ void MF::Toolbar_EnableButton(QToolBar *toolbar, const std::string &key, bool en
 
 void MF::Init_Toolbars()
 {
+    constexpr const char *where = "m_UI.Init_Toolbars";
     if (!tbr_Text) {
         auto makeToolbar = [](Pager *pager, const char *name) {
             auto *toolbar = new QToolBar(pager);
@@ -269,10 +264,10 @@ void MF::Init_Toolbars()
     }
 
     // The greyed copies for disabled buttons, made from the images just loaded.
-    toolbarStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         m_ConvertImageList::ImageList_Copy(imgl_Toolbars, imgl_Toolbars_DIS, 40, 0);
     });
-    toolbarStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         for (QWidget *control : {static_cast<QWidget *>(tbr_Text),
                                  static_cast<QWidget *>(tbr_Graph),
                                  static_cast<QWidget *>(sld_Speed)})
@@ -288,7 +283,7 @@ void MF::Init_Toolbars()
             QAction *button = toolbarButton(toolbar, entry.key);
             if (!button || entry.style == Separator)
                 continue;
-            toolbarStep(__LINE__, [&] {
+            trap::Step(where, [&] {
                 button->setEnabled(true);
                 const std::string imageKey = std::string(entry.icon) + suffix.toStdString();
                 button->setIcon(buttonIcon(imgl_Toolbars, imgl_Toolbars_DIS, imageKey));
@@ -296,7 +291,7 @@ void MF::Init_Toolbars()
                     button->setChecked(false);
             });
             if (*entry.setting) {
-                toolbarStep(__LINE__, [&] {
+                trap::Step(where, [&] {
                     bool &flag = std::string(entry.setting) == "MarkEndsBackplot"
                                      ? mf::MarkEndsBackplot
                                      : startFlags[entry.setting];
@@ -309,7 +304,7 @@ void MF::Init_Toolbars()
             }
         }
     }
-    toolbarStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         // The combo and the slider are five first buttons of the graphics toolbar wide.
         const int width = 5 * tbr_Graph->widgetForAction(tbr_Graph->actions().at(0))->sizeHint().width();
         cbo_Style->setFixedWidth(width);
@@ -317,13 +312,13 @@ void MF::Init_Toolbars()
     });
     // Both pagers take their scroll-button size from the editor toolbar's first button.
     int pagerButtonSize = 0;
-    toolbarStep(__LINE__, [&] {
+    trap::Step(where, [&] {
         pagerButtonSize =
             tbr_Text->widgetForAction(tbr_Text->actions().at(0))->sizeHint().height() / 2;
     });
     for (const auto &[pager, toolbar] :
          {std::pair{pgr_Text, tbr_Text}, std::pair{pgr_Graph, tbr_Graph}}) {
-        toolbarStep(__LINE__, [&] {
+        trap::Step(where, [&] {
             pager->setFixedHeight(toolbar->sizeHint().height());
             pager->setScrollValue(m_UI::PagerScrollValue);
             pager->setAutoScroll(mf::ProgramOptions.AutoScroll);

@@ -2,7 +2,7 @@
 // dialog modally over the main window.
 #include "MF.h"
 
-#include "ActiveDocument.h"
+#include "CommandTargets.h"
 
 #include "transfer/f_V24.h"
 

@@ -14,15 +14,6 @@ namespace {
 
 f_Splash_Help *thePicture = nullptr;
 
-template <typename Step> void loadStep(long line, Step &&body)
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        trap::ReportIn(error, "f_Splash_Help.Form_Load", line);
-    }
-}
-
 } // namespace
 
 f_Splash_Help *f_Splash_Help::instance()
@@ -64,20 +55,21 @@ void f_Splash_Help::unload()
 
 void f_Splash_Help::Form_Load()
 {
-    loadStep(__LINE__, [] { m_PNG_Resource::StartGDIPlus(); });
-    loadStep(__LINE__, [this] {
+    constexpr const char *where = "f_Splash_Help.Form_Load";
+    trap::StepIn(where, [] { m_PNG_Resource::StartGDIPlus(); });
+    trap::StepIn(where, [this] {
         const QImage picture = m_PNG_Resource::LoadImageFromCustomRes("QV_SPLASH", "PNG");
         img_Bildchen->setPixmap(QPixmap::fromImage(picture));
         img_Bildchen->resize(picture.size());
     });
-    loadStep(__LINE__, [] { m_PNG_Resource::StopGDIPlus(); });
-    loadStep(__LINE__, [this] {
+    trap::StepIn(where, [] { m_PNG_Resource::StopGDIPlus(); });
+    trap::StepIn(where, [this] {
         setWindowState(Qt::WindowNoState);
         resize(img_Bildchen->size());
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - rect().center());
     });
-    loadStep(__LINE__, [this] {
+    trap::StepIn(where, [this] {
         show();
         // Painted now: the rest of the start runs before the event loop does.
         QCoreApplication::processEvents();

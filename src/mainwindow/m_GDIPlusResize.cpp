@@ -1,7 +1,6 @@
 #include "m_GDIPlusResize.h"
 
-#include "m_UI_Settings.h"
-
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
 
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "m_UI_Menu.h"
 
-#include "ActiveDocument.h"
 #include "MF.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"
 #include "core/m_Files.h"
 #include "core/m_UI.h"
+#include "document/ActiveDocument.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -52,11 +52,6 @@ constexpr Item separator(const char *name)
 
 // The language items' files, in item order.
 const char *const languageFiles[] = {"DEU.TXC", "ENG.TXC", "FRA.TXC", "ESP.TXC", "ITA.TXC"};
-
-template <typename Step> void menuStep(const char *where, long line, Step &&body)
-{
-    trap::Step(where, line, std::forward<Step>(body));
-}
 
 QString qs(const std::string &text)
 {
@@ -374,12 +369,12 @@ void SetIcon_Menu(MF &window, const std::string &iconKey, const std::string &ite
 void Init_Menu(MF &window)
 {
     constexpr const char *where = "m_UI.Init_Menu";
-    menuStep(where, __LINE__, [] { m_App::HeadLine("m_UI.Init_Menu"); });
+    trap::Step(where, [] { m_App::HeadLine("m_UI.Init_Menu"); });
     auto fill = [&](const Menu &menu) {
         for (const Item &item : menu.items) {
             if (item.ui != 0)
-                menuStep(where, __LINE__,
-                         [&] { SetIcon_Menu(window, item.icon, item.name, Caption(item)); });
+                trap::Step(where,
+                           [&] { SetIcon_Menu(window, item.icon, item.name, Caption(item)); });
         }
     };
     for (const Menu &menu : MainMenus())
@@ -387,7 +382,7 @@ void Init_Menu(MF &window)
     fill(LanguageMenu());
     const std::string folder = m_UI::DataFolder + "Lang/";
     for (int i = 0; i < 5; ++i) {
-        menuStep(where, __LINE__, [&] {
+        trap::Step(where, [&] {
             if (QAction *item = window.menuItem("mnu_language(" + std::to_string(i) + ")"))
                 item->setEnabled(m_Files::FileExists(folder + languageFiles[i]));
         });

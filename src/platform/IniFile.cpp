@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "AsciiCase.h"
 #include "AtomicFile.h"
 #include "Cp1252.h"
 
@@ -32,20 +33,9 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-char lowerAscii(char c)
+constexpr bool sameName(std::string_view a, std::string_view b)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
+    return ascii::equalNoCase(a, b);
 }
 
 // What crosses the interface should be UTF-8; bytes that are not (a file name from a
@@ -333,14 +323,6 @@ std::string Document::bytes() const
 
 namespace {
 
-std::string lowerName(std::string_view name)
-{
-    std::string out(name);
-    for (char &c : out)
-        c = lowerAscii(c);
-    return out;
-}
-
 struct Identity
 {
     dev_t device = 0;
@@ -421,10 +403,10 @@ Document::Values Document::values() const
         Parsed p = parse(i);
         if (p.kind == Kind::Section) {
             // Only the first section of a name is read; later ones are passed over.
-            const auto [it, made] = out.try_emplace(lowerName(p.name));
+            const auto [it, made] = out.try_emplace(ascii::toLower(p.name));
             current = made ? &it->second : nullptr;
         } else if (p.kind == Kind::Entry && current) {
-            current->try_emplace(lowerName(p.name), std::move(p.value));
+            current->try_emplace(ascii::toLower(p.name), std::move(p.value));
         }
     }
     return out;
@@ -436,10 +418,10 @@ std::optional<std::string> readValue(const std::string &path, std::string_view s
     const std::shared_ptr<const Document::Values> values = valueCache().valuesOf(path);
     if (!values)
         return std::nullopt;
-    const auto s = values->find(lowerName(section));
+    const auto s = values->find(ascii::toLower(section));
     if (s == values->end())
         return std::nullopt;
-    const auto k = s->second.find(lowerName(key));
+    const auto k = s->second.find(ascii::toLower(key));
     if (k == s->second.end())
         return std::nullopt;
     return k->second;

@@ -2,6 +2,7 @@
 
 #include "Hex.h"
 
+#include "AsciiCase.h"
 #include "Folders.h"
 #include "IniFile.h"
 #include "SystemFacts.h"
@@ -190,20 +191,7 @@ std::string textOf(const Value &value)
     return "hex(" + std::to_string(typeNumber) + "):" + hexOf(b);
 }
 
-// The prefix is lower case.
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
+using ascii::startsWithNoCase;
 
 std::string dwordBytes(std::uint32_t n)
 {
@@ -251,20 +239,9 @@ Value valueOf(std::string_view text)
     return {Type::String, std::string(text) + '\0'};
 }
 
-char lowerAscii(char c)
+constexpr bool sameText(std::string_view a, std::string_view b)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
+    return ascii::equalNoCase(a, b);
 }
 
 // Values the system itself knows, read where the hive holds none.

@@ -5,7 +5,7 @@
 #include "core/m_App.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 #include "platform/serial/SerialPort.h"
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(ErrorTrap, theTextNamesTheErrorThePlaceAndTheLine)
 {
     struct Case
@@ -34,4 +37,29 @@ TEST(ErrorTrap, showsOkOnlyWithTheApplicationTitleAndReturns)
     EXPECT_EQ(boxes.shown()[0].flags, 0);
     EXPECT_EQ(boxes.shown()[0].title, "QUARN");
     EXPECT_EQ(boxes.shown()[1].text, "Permission denied\r\nin mod_Registry.HKCUPut at line 3");
+}
+
+TEST(ErrorTrap, aStepReportsTheLineOfItsCallAndTheCallerGoesOn)
+{
+    platform::msgbox::Script boxes;
+    const auto fail = [] { throw m_VBExtensions::RuntimeError(5, "Invalid procedure call"); };
+    int after = 0;
+    const long stepLine = __LINE__ + 1;
+    trap::Step("m_UI.Init_UISettings", fail);
+    ++after;
+    const long inLine = __LINE__ + 1;
+    trap::StepIn("mod_Registry.HKCUPut", fail);
+    ++after;
+    trap::Step("MF.MDIForm_Load", 77, fail);
+    ++after;
+    trap::Step("MF.MDIForm_Load", [] {});
+    EXPECT_EQ(after, 3);
+    const std::vector<std::string> want = {
+        "Invalid procedure call\r\nm_UI.Init_UISettings at line " + std::to_string(stepLine),
+        "Invalid procedure call\r\nin mod_Registry.HKCUPut at line " + std::to_string(inLine),
+        "Invalid procedure call\r\nMF.MDIForm_Load at line 77",
+    };
+    ASSERT_EQ(boxes.shown().size(), want.size()) << "a step that succeeds shows nothing";
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(boxes.shown()[i].text, want[i]);
 }

@@ -5,10 +5,12 @@
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
+#include "core/m_Screen.h"
 #include "platform/RichTextBox.h"
 
 #include "SealedEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -24,6 +26,74 @@
 namespace fs = std::filesystem;
 
 namespace doctest {
+
+using m_Screen::TabOfTag;
+
+void RecordingServices::DocumentTab_Add(int tag, const std::string &caption)
+{
+    m_Screen::AddTaggedTab(*tabs, tag, caption);
+}
+
+void RecordingServices::DocumentTab_Select(int tag)
+{
+    if (const int index = TabOfTag(tabs, tag); index >= 0)
+        tabs->setCurrentIndex(index);
+}
+
+void RecordingServices::DocumentTab_SetText(int tag, const std::string &caption)
+{
+    if (const int index = TabOfTag(tabs, tag); index >= 0)
+        tabs->setTabText(index, QString::fromStdString(caption));
+}
+
+void RecordingServices::DocumentTab_Remove(int tag)
+{
+    if (const int index = TabOfTag(tabs, tag); index >= 0)
+        tabs->removeTab(index);
+}
+
+std::vector<int> RecordingServices::DocumentTab_Tags() const
+{
+    return m_Screen::TabTags(*tabs);
+}
+
+bool RecordingServices::DocumentTabs_Gone() const
+{
+    return tabs->count() == 0;
+}
+
+void RecordingServices::SetLineColumnText(const std::string &text)
+{
+    lineCol->setText(QString::fromStdString(text));
+}
+
+mf::CoordinatePanes RecordingServices::Coordinates()
+{
+    return {xyz, lineCol};
+}
+
+bool RecordingServices::MenuItemEnabled(const std::string &item) const
+{
+    const QAction *action = frame->findChild<QAction *>(QString::fromStdString(item));
+    return !action || action->isEnabled();
+}
+
+QImage RecordingServices::MenuImage(const std::string &key) const
+{
+    const auto found = menuImages.find(key);
+    return found == menuImages.end() ? QImage() : found->second;
+}
+
+bool RecordingServices::PopupMenu(const std::string &name, const QPoint &screenAt)
+{
+    for (QMenu *menu : menus) {
+        if (menu->objectName().toStdString() == name) {
+            menu->popup(screenAt);
+            return true;
+        }
+    }
+    return false;
+}
 
 void settle()
 {
@@ -92,6 +162,11 @@ void Documents::SetUp()
     mainWindow->show();
 
     boxes = std::make_unique<platform::msgbox::Script>();
+    services.frame = mainWindow.get();
+    services.tabs = tabs;
+    services.lineCol = lineCol;
+    services.xyz = xyz;
+    services.menus = {backplotMenu, geoInfoMenu};
     mf::install(&services);
     f_DOC::controlFactory = [this] {
         fakes.push_back(com::makeObject<vektra::VektraFake>());
@@ -155,10 +230,7 @@ vektra::VektraFake &Documents::fakeOf(int slot)
 
 std::vector<int> Documents::tabTags() const
 {
-    std::vector<int> tags;
-    for (int i = 0; i < tabs->count(); ++i)
-        tags.push_back(tabs->tabData(i).toInt());
-    return tags;
+    return m_Screen::TabTags(*tabs);
 }
 
 std::vector<std::string> Documents::tabTexts() const

@@ -7,7 +7,7 @@
 
 #include "core/m_App.h"
 #include "core/m_Registry.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 
 #include <QMdiArea>
 

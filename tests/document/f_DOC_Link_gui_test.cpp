@@ -8,7 +8,7 @@
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/RichTextBox.h"
 #include "platform/editor/CmaxCtl.h"
 

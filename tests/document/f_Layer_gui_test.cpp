@@ -41,9 +41,7 @@ struct LayerDialog : Documents
         for (int n : {1, 2, 259, 262, 263, 264, 619, 620, 621, 622, 623, 624})
             m_App::LangStr[static_cast<std::size_t>(n)] = "ui" + std::to_string(n);
         m_App::LangStr[619] = "INV";
-        f_Layer::menuImage = [this](const std::string &key) {
-            return key == "bulb_on_24" ? on : key == "bulb_off_24" ? off : QImage();
-        };
+        services.menuImages = {{"bulb_on_24", on}, {"bulb_off_24", off}};
         m_Files::doNew();
         d = doc(1);
         fake = &fakeOf(1);
@@ -51,7 +49,6 @@ struct LayerDialog : Documents
 
     void TearDown() override
     {
-        f_Layer::menuImage = nullptr;
         f_Layer::showModal = nullptr;
         Documents::TearDown();
     }
@@ -335,7 +332,7 @@ TEST_F(LayerDialog, aNameCellNeverSwitchesAnything)
 
 TEST_F(LayerDialog, withoutBulbPicturesTheCellsStayClickable)
 {
-    f_Layer::menuImage = nullptr;
+    services.menuImages.clear();
     read(threeTools);
     auto dialog = open();
     EXPECT_TRUE(dialog->cellPicture(1, 0).isNull());

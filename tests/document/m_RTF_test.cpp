@@ -4,8 +4,9 @@
 
 #include "RichTextProbe.h"
 
+#include "core/MainWindowServices.h"
 #include "core/m_App.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/RichTextBox.h"
 
 #include <gtest/gtest.h>
@@ -313,11 +314,17 @@ TEST(LabelRTF, showsThePointInAxisColours)
 
 namespace {
 
-// A stand-in main window: the top-level "MF" with its label and coordinate box.
-struct MainWindowBox : ::testing::Test
+// A stand-in main window: the top-level "MF" with its label and coordinate box, which it
+// hands out as the main window does.
+struct MainWindowBox : ::testing::Test, mf::Services
 {
+    mf::CoordinatePanes Coordinates() override { return {box, label}; }
+
+    void TearDown() override { mf::install(nullptr); }
+
     void SetUp() override
     {
+        mf::install(this);
         m_RTF::BuildRTFColorTable();
         frame = std::make_unique<QWidget>();
         frame->setObjectName(QStringLiteral("MF"));
@@ -372,7 +379,7 @@ TEST_F(MainWindowBox, clearEmptiesWithoutRunningTheLoop)
 
 TEST_F(MainWindowBox, withoutMainWindowNothingHappens)
 {
-    frame->setObjectName(QStringLiteral("another"));
+    mf::install(nullptr);
     EXPECT_FALSE(pumps([] { m_RTF::RTF_LabelPrint(1, 2, 3, false, "test"); }));
     EXPECT_EQ(box->Text(), "");
 }

@@ -1,6 +1,5 @@
 #include "interpret/GrafikMachen.h"
 
-#include "core/MainWindowServices.h"
 #include "core/m_App.h"
 
 #include "SealedEnvironment.h"
@@ -17,18 +16,19 @@ using namespace interpret;
 
 namespace {
 
-/// Records what the main window is asked to do.
-class RecordingMainWindow : public mf::Services
+/// Records what a document passes on to the main window: the progress of its reads and
+/// its command refreshes. Every FakeDocument reports to the one alive.
+class RecordingMainWindow : public ProgressSink
 {
 public:
-    RecordingMainWindow() { mf::install(this); }
-    ~RecordingMainWindow() override { mf::install(nullptr); }
-    void RDisp(const std::string &label) override { rdisp.push_back(label); }
-    void Progress_Init(std::int32_t total) override { inits.push_back(total); }
-    void Progress_Reset() override { ++resets; }
+    RecordingMainWindow() { current = this; }
+    ~RecordingMainWindow() override { current = nullptr; }
+    void Init(std::int32_t total) override { inits.push_back(total); }
+    void Reset() override { ++resets; }
     std::vector<std::string> rdisp;
     std::vector<std::int32_t> inits;
     int resets = 0;
+    static inline RecordingMainWindow *current = nullptr;
 };
 
 /// A document window reduced to what GrafikMachen uses; it keeps the lists it is given
@@ -90,6 +90,15 @@ public:
     }
     bool Closing() const override { return closing; }
     void ReadEnded() override { log.push_back("ended"); }
+    ProgressSink &Progress() override
+    {
+        return RecordingMainWindow::current ? *RecordingMainWindow::current : DocumentSeam::Progress();
+    }
+    void RefreshCommands(const std::string &label) override
+    {
+        if (RecordingMainWindow::current)
+            RecordingMainWindow::current->rdisp.push_back(label);
+    }
 };
 
 TEST(GrafikMachen, ReadsSwapsDrawsAndRefreshesInOrder)

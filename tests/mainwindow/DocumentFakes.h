@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/ActiveDocument.h"
+#include "document/ActiveDocument.h"
 
 #include <QCloseEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "mainwindow/ActiveDocument.h"
+#include "mainwindow/CommandTargets.h"
 #include "mainwindow/MF.h"
 #include "mainwindow/f_Link.h"
 

@@ -1,14 +1,14 @@
-#include "mainwindow/ActiveDocument.h"
+#include "mainwindow/CommandTargets.h"
 #include "mainwindow/MF.h"
 #include "mainwindow/f_Hidden.h"
 #include "mainwindow/f_Link.h"
 #include "mainwindow/m_UI_Menu.h"
-#include "mainwindow/m_UI_Settings.h"
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "document/m_Files_Open.h"
 #include "core/m_UI.h"
+#include "core/m_UI_Settings.h"
 
 #include "platform/MessageBox.h"
 

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -191,35 +192,43 @@ TEST_F(OpenDialog, theAllFilesEntryListsFilesWithoutAnExtension)
 
 TEST_F(OpenDialog, theOpenCommandUsesTheMainWindowsDialogUnlessAScriptIsSet)
 {
-    ASSERT_TRUE(m_Files::OpenDialogPlus);
-    std::string title, caption, filter;
-    int index = -1;
-    m_Files::OpenDialogPlus = [&](const std::string &f, int i, const std::string &t, const std::string &,
-                                  const std::string &, const std::string &b) {
-        filter = f;
-        index = i;
-        title = t;
-        caption = b;
-        return std::string();
-    };
+    ASSERT_EQ(&mf::get(), static_cast<mf::Services *>(window)) << "the loaded main window serves the open dialog";
+    // The main window's dialog is modal: a stand-in records what the open command asks of it.
+    struct Recording : mf::Services
+    {
+        std::string title, caption, filter;
+        int index = -1;
+        std::optional<std::string> OpenDialog(const std::string &f, int i, const std::string &t,
+                                              const std::string &, const std::string &,
+                                              const std::string &b) override
+        {
+            filter = f;
+            index = i;
+            title = t;
+            caption = b;
+            return std::string();
+        }
+    } recording;
+    mf::install(&recording);
     m_Files::doOpenDialog();
-    EXPECT_EQ(title, "T106");
-    EXPECT_EQ(caption, "Sample files");
-    EXPECT_EQ(filter, m_Files::GetOpenFilter());
-    EXPECT_EQ(index, 9);
+    EXPECT_EQ(recording.title, "T106");
+    EXPECT_EQ(recording.caption, "Sample files");
+    EXPECT_EQ(recording.filter, m_Files::GetOpenFilter());
+    EXPECT_EQ(recording.index, 9);
 
     int scripted = 0;
-    caption.clear();
+    recording.caption.clear();
     m_Files::OpenDialog = [&](const std::string &, const std::string &, const std::string &, int) {
         ++scripted;
         return std::string();
     };
     m_Files::doOpenDialog();
     EXPECT_EQ(scripted, 1);
-    EXPECT_EQ(caption, "");
+    EXPECT_EQ(recording.caption, "");
 
+    mf::install(window);
     delete MF::instance();
-    EXPECT_FALSE(m_Files::OpenDialogPlus);
+    EXPECT_FALSE(mf::get().OpenDialog("", 0, "", "", "", "")) << "no main window, no dialog of its own";
 }
 
 TEST_F(OpenDialog, theAreasCtrlKeysGoThroughTheDocumentsKeyHandling)

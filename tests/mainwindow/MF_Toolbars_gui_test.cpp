@@ -1,11 +1,11 @@
-#include "mainwindow/ActiveDocument.h"
+#include "mainwindow/CommandTargets.h"
 #include "mainwindow/MF.h"
 #include "mainwindow/Pager.h"
 #include "mainwindow/f_Link.h"
-#include "mainwindow/m_UI_Settings.h"
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
+#include "core/m_UI_Settings.h"
 #include "document/m_Files_Open.h"
 
 #include "platform/MessageBox.h"

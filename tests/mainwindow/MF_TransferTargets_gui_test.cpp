@@ -1,6 +1,6 @@
 // "upload" and "download" open the real transfer dialog, owned by the main window; the
 // dialog is driven through its hook and its serial line is the scripted one.
-#include "mainwindow/ActiveDocument.h"
+#include "mainwindow/CommandTargets.h"
 #include "mainwindow/MF.h"
 #include "mainwindow/f_Link.h"
 

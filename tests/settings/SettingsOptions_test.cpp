@@ -6,7 +6,7 @@
 #include "core/m_Registry.h"
 #include "document/m_VKT.h"
 #include "interpret/NCSettings.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/editor/CmaxLanguage.h"
 
 #include "settings_support.h"

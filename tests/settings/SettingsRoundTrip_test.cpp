@@ -2,7 +2,7 @@
 
 #include "core/ProgramOptions.h"
 #include "document/m_VKT.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 
 #include "settings_support.h"
 

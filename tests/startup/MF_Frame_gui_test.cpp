@@ -2,7 +2,6 @@
 #include "mainwindow/f_Link.h"
 #include "mainwindow/f_Splash.h"
 #include "mainwindow/f_Splash_Help.h"
-#include "mainwindow/m_UI_Settings.h"
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
@@ -10,6 +9,7 @@
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
+#include "core/m_UI_Settings.h"
 
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"

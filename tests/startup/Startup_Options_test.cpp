@@ -1,9 +1,9 @@
-#include "mainwindow/m_UI_Settings.h"
 
 #include "core/ProgramOptions.h"
 #include "core/TextNumber.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
+#include "core/m_UI_Settings.h"
 
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"

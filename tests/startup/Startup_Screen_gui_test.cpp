@@ -1,3 +1,4 @@
+#include "core/MainWindowServices.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
@@ -20,6 +21,8 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 using m_Screen::TwipRect;
 
@@ -43,8 +46,9 @@ protected:
     platform::msgbox::Script boxes;
 };
 
-// A frame laid out as the main window is: "MF" with its document area and tab strip.
-struct Frame
+// A frame laid out as the main window is: "MF" with its document area, and its tab strip
+// handed out through the services as the main window does.
+struct Frame : mf::Services
 {
     QWidget window;
     QMdiArea *area = new QMdiArea(&window);
@@ -53,7 +57,15 @@ struct Frame
     Frame()
     {
         window.setObjectName(QStringLiteral("MF"));
-        tabs->setObjectName(QStringLiteral("tb"));
+        mf::install(this);
+    }
+    ~Frame() override { mf::install(nullptr); }
+
+    std::vector<int> DocumentTab_Tags() const override { return m_Screen::TabTags(*tabs); }
+    void DocumentTab_SetText(int tag, const std::string &caption) override
+    {
+        if (const int index = m_Screen::TabOfTag(tabs, tag); index >= 0)
+            tabs->setTabText(index, QString::fromStdString(caption));
     }
 
     QWidget *addDocument(int FNum, int tag, const QString &path, bool changed = false)

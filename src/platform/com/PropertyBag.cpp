@@ -1,17 +1,16 @@
 #include "PropertyBag.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 
 namespace com {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
+constexpr bool sameName(std::string_view a, std::string_view b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return platform::ascii::equalNoCase(a, b);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CmaxLexer.h"
 #include "CmaxText.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Cp1252.h"
 
 #include <Qsci/qscidocument.h>
@@ -66,11 +67,7 @@ QAccessibleInterface *accessibleEditor(const QString &className, QObject *object
 
 std::string foldName(std::string_view s)
 {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return out;
+    return ascii::toLower(s);
 }
 
 } // namespace

@@ -33,13 +33,6 @@ double graphicsNumber(const char *key, const char *def)
     return m_Strings::ValDot(m_Registry::INIGetDefault("Graphics", key, def));
 }
 
-// One step of Init_UISettings under its trap: a failed step keeps its old value and the
-// next step runs.
-template <typename Step> void step(long line, Step &&body)
-{
-    trap::Step("m_UI.Init_UISettings", line, std::forward<Step>(body));
-}
-
 } // namespace
 
 std::string IconSuffix_Small(int size)
@@ -102,32 +95,33 @@ std::uint32_t UI_AccentColor_Get()
 
 void Init_UISettings()
 {
-    step(__LINE__, [] {
+    constexpr const char *where = "m_UI.Init_UISettings";
+    trap::Step(where, [] {
         const double size = graphicsNumber("IconSize", "1");
         const int index = (size < 0 || size > 3) ? 0 : static_cast<int>(std::nearbyint(size));
         SmallIconSuffix = IconSuffix_Small(index);
         LargeIconSuffix = IconSuffix_Large(index);
     });
-    step(__LINE__, [] { AccentColor = UI_AccentColor_Get(); });
-    step(__LINE__,
-         [] { mf::ProgramOptions.AutoScroll = graphicsNumber("AutoScroll", "-1") == -1; });
-    step(__LINE__, [] {
+    trap::Step(where, [] { AccentColor = UI_AccentColor_Get(); });
+    trap::Step(where,
+               [] { mf::ProgramOptions.AutoScroll = graphicsNumber("AutoScroll", "-1") == -1; });
+    trap::Step(where, [] {
         PagerScrollValue = 300;
         UIGap = static_cast<float>(4 * m_App::DpiTwips);
     });
-    step(__LINE__, [] {
+    trap::Step(where, [] {
         AxisColorX = rgb(227, 38, 33);
         AxisColorY = rgb(0, 128, 0);
         AxisColorZ = rgb(51, 51, 204);
     });
-    step(__LINE__, [] { UIBackColor = UI_BackColor_Get(); });
-    step(__LINE__, [] { SplitterColor = 0x80000010; });
-    step(__LINE__, [] {
+    trap::Step(where, [] { UIBackColor = UI_BackColor_Get(); });
+    trap::Step(where, [] { SplitterColor = 0x80000010; });
+    trap::Step(where, [] {
         const double set = std::nearbyint(graphicsNumber("LineWidthSet", "2"));
         const int clamped = set < 1 ? 1 : set > 3 ? 3 : static_cast<int>(set);
         LineWidths = {clamped, clamped + 2, clamped};
     });
-    step(__LINE__, [] {
+    trap::Step(where, [] {
         EndDots.DotColor1 = static_cast<std::uint32_t>(
             static_cast<std::int64_t>(std::nearbyint(graphicsNumber("DotEndC", "255"))));
         EndDots.DotColor2 = static_cast<std::uint32_t>(

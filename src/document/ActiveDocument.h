@@ -3,13 +3,14 @@
 #include "document/m_VKT.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-/// What the command dispatcher reaches of the active document: its editor, its view and
-/// its own members. A document window derives from ActiveDocument (beside QWidget) and
-/// forwards these members to its editor control and view control; every member has a
-/// do-nothing default so a window that has no such part yet still takes commands.
+/// What the command dispatcher (and every other window above the document) reaches of the
+/// active document: its editor, its view and its own members. A document window derives
+/// from ActiveDocument (beside QWidget) and forwards these members to its editor control and
+/// view control; every member has a do-nothing default so a window that has no such part yet
+/// still takes commands. The interfaces live with the document, below the main window, so
+/// that the document implements them without including anything of the main window.
 namespace mf {
 
 /// A selection range of the editor; lines and columns count from 0.
@@ -123,45 +124,5 @@ inline bool AnimationStop = false;
 inline bool GeoInfoHidden = false;
 /// The program-wide end-point marker flag ("GUI"/"MarkEndsBackplot"): the backplot's own.
 inline bool &MarkEndsBackplot = m_VKT::MarkEndsBackplot;
-/// The serial transfer's direction when its dialog starts: 0 receive, 1 send.
-inline std::int16_t TransferDirection = 0;
-
-/// The entry points of the subsystems the commands call, registered by each subsystem
-/// when it loads. A command whose entry point is not registered says in one message that
-/// it is not available.
-struct CommandTargets
-{
-    // Files (fnum is the active document's slot).
-    std::function<void()> doNew;
-    std::function<void()> doOpenDialog;
-    std::function<void(int fnum)> doSave;
-    std::function<void(int fnum)> doSaveAs;
-    std::function<void()> doSaveAll;
-    std::function<void()> mnuProperties_Click;
-    std::function<void()> OpenFolder;
-    std::function<void()> CopyPathToClipboard;
-    // Editor tools: the white-space toggle and the modal editor dialogs.
-    std::function<void()> ToggleWhiteSpace;
-    std::function<void()> EditorFind;
-    std::function<void()> EditorSearchReplace;
-    std::function<void()> EditorGotoLine;
-    std::function<void()> EditorRenumber;
-    std::function<void()> EditorScale;
-    std::function<void()> EditorRemoveSpaces;
-    // The end-point markers of the views on or off.
-    std::function<void()> ToggleMarkEndsBackplot;
-    // Other windows, modal. The transfer dialog reads TransferDirection when it starts;
-    // for sending it first gets the text to send.
-    std::function<void()> Settings;
-    std::function<void(const std::string *textToSend)> SerialTransfer;
-    std::function<void()> Analysis;
-    std::function<void()> WhatsNew;
-    std::function<void()> About;
-    // The export menu's choice 0 to 5.
-    std::function<void(int index)> ExportMenu;
-};
-
-/// The registered entry points (empty until their subsystems register).
-CommandTargets &commandTargets();
 
 } // namespace mf
