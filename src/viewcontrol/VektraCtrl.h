@@ -21,12 +21,12 @@ class VektraFont;
 /// connection point, persistence through a property bag, the window for the host and
 /// the property page.
 ///
-/// Rules the dispatch adds to the engine's: a layer outside -1..2, a tool outside
-/// 0..127 or an axis outside 0..2 makes a call do nothing, and so does a guarded call
-/// while IsBusy is true; only the set of a read-only property fails
-/// (CTL_E_SETNOTSUPPORTED). Sets of the properties numbered 26 to 51 and 59 to 63 and of
-/// the stock properties set the modified flag; the plain properties 1 to 25 and Locked
-/// do not.
+/// Every member of the table (VektraMembers.def) goes to the engine member of the same
+/// name, which applies the layer, tool, axis and busy rules; only the set of a read-only
+/// property fails (CTL_E_SETNOTSUPPORTED). A property's kind in the table says where its
+/// value is kept and whether a set marks the state modified (the properties numbered 26
+/// to 51 and 59 to 63 and the stock properties do; the plain properties 1 to 25 and
+/// Locked do not).
 class VektraCtrl final
     : public com::Object<com::IDispatch, com::IConnectionPointContainer, com::IPersistPropertyBag,
                          com::IControlWindow, com::IPropertyPages>,
@@ -71,64 +71,21 @@ private:
     class EventRelay;
 
     void modified() { dirty = true; }
-    bool busy() const { return control.IsBusy(); }
 
-    // _DVektra, typed (VektraInterface)
-    void SetView(std::int32_t view) override;
-    void SetZoom(std::int32_t zoom) override;
-    void AddMove(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
-                 double x1, double y1, double z1, double x2, double y2, double z2,
-                 std::int32_t speed) override;
-    void AddArc(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style, double x,
-                double y, double z, std::int32_t plane, double radius, double angle1, double angle2,
-                bool cw, double height, std::int32_t speed) override;
-    void AddMoveEx(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
-                   float Width, double x1, double y1, double z1, double x2, double y2, double z2,
-                   std::int32_t speed) override;
-    void AddArcEx(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
-                  float Width, double x, double y, double z, std::int32_t plane, double radius,
-                  double angle1, double angle2, bool cw, double height, std::int32_t speed) override;
-    void AddText(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
-                 std::int32_t align, double x, double y, double z, const std::string &text) override;
-    void SetColor(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::uint32_t Color) override;
-    void SetStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::int32_t Style) override;
-    void GetBounds(double &x1, double &y1, double &z1, double &x2, double &y2, double &z2) override;
-    void Remove(std::int32_t layer, std::int32_t id1, std::int32_t id2) override;
-    void Clear(std::int32_t layer) override;
-    void SetPointer(double x, double y, double z) override;
-    void SetColorStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::uint32_t Color,
-                       std::int32_t Style) override;
-    void ClearAll() override;
-    void RefreshLayer(std::int32_t layer) override;
-    void ClearAllTools() override;
-    void ClearTool(std::int16_t tool) override;
-    void DefineToolLinear(std::int16_t tool, bool cutting, double z1, double r1, double z2, double r2,
-                          std::uint32_t Color) override;
-    void DefineToolArc(std::int16_t tool, bool cutting, double zc, double rc, double radius,
-                       double angle1, double angle2, std::uint32_t Color) override;
-    void LoadPointer(const std::string &strFilename) override;
-    void SetModelSize(double x1, double y1, double z1, double x2, double y2, double z2) override;
-    void AddToolchange(std::int32_t layer, std::int16_t tool) override;
-    void DrawRandom() override;
-    void SetAxes(const com::Variant &Axes) override;
-    void SetAxesArr(const com::Variant &AxesArr) override;
-    void SetAxesInt(const com::Variant &Axes) override;
-    void GetCanvas(double &x1, double &y1, double &x2, double &y2) override;
-    void SetCanvas(double x1, double y1, double x2, double y2) override;
-    void SetAxis(std::int32_t Axis, std::uint32_t Color, std::int32_t Style, float Width,
-                 float Extension) override;
-    void SetZoomRect(std::uint32_t Color, std::int32_t Style, float Width) override;
-    std::int32_t GetCount(std::int32_t layer) override;
-    void AddMarker(std::int32_t layer, std::int32_t id, std::uint32_t Color, float Width, double x,
-                   double y, double z, std::int32_t speed) override;
-    bool SaveAsBitmap(const std::string &FileName) override;
-    void Render() override;
-    void Refresh() override;
+    // _DVektra, typed (VektraInterface): every method is the engine's of the same name,
+    // which applies the layer, tool, axis and busy rules itself.
+#define VKT_CTRL_METHOD(Name, Id, Result, Params, Args)                                        \
+    Result Name Params override { return control.Name Args; }
+    VKT_METHODS(VKT_CTRL_METHOD)
+#undef VKT_CTRL_METHOD
 
-#define VKT_CTRL_RW(Name, Type, Default)                                                       \
+#define VKT_CTRL_RW(Name, Id, Type, Default, Kind)                                             \
     Type Name() override;                                                                      \
     void set##Name(In<Type> value) override;
-#define VKT_CTRL_RO(Name, Type) Type Name() override;
+// The engine's values are wider where the contract's are not (the window id is 32 bits
+// wide in the contract; X11 window ids fit).
+#define VKT_CTRL_RO(Name, Id, Type)                                                            \
+    Type Name() override { return static_cast<Type>(control.Name()); }
     VKT_PROPERTIES(VKT_CTRL_RW, VKT_CTRL_RO)
 #undef VKT_CTRL_RW
 #undef VKT_CTRL_RO

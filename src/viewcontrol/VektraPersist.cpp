@@ -6,7 +6,8 @@
 #include <variant>
 
 // The persisted state: the version stamp, the 53 custom properties in their fixed order
-// with their types and persistence defaults, then the extent and the stock properties.
+// with their types and persistence defaults (from the member table), then the extent and
+// the stock properties.
 // Loading and resetting write the values straight into the engine's property record, so
 // no set action runs (a loaded Animation starts nothing).
 
@@ -33,69 +34,94 @@ struct Row
 };
 
 
+const P kDefaults{};
+
+template <class T>
+AnyField field(T P::*member, const T &fallback)
+{
+    return Field<T>{member, fallback};
+}
+
+// The saved order. A property's persistence default is its default in the member table
+// unless its row here names another one.
+#define VKT_SAVED(Name) {#Name, field(&P::Name, kDefaults.Name)},
+#define VKT_SAVED_OR(Name, Fallback) {#Name, field(&P::Name, decltype(P::Name)(Fallback))},
 const Row rows[] = {
-    {"EnableFreeCam", Field<bool>{&P::EnableFreeCam, true}},
-    {"ShowAxis", Field<bool>{&P::ShowAxis, true}},
-    {"ShowAxisInteractive", Field<bool>{&P::ShowAxisInteractive, true}},
-    {"ShowMiniAxis", Field<bool>{&P::ShowMiniAxis, true}},
-    {"ShowMoves", Field<bool>{&P::ShowMoves, true}},
-    {"ShowMovesInteractive", Field<bool>{&P::ShowMovesInteractive, false}},
-    {"ShowBounds", Field<bool>{&P::ShowBounds, false}},
-    {"ShowBoundsInteractive", Field<bool>{&P::ShowBoundsInteractive, true}},
-    {"ShowPointer", Field<bool>{&P::ShowPointer, false}},
-    {"ShowModel", Field<bool>{&P::ShowModel, false}},
-    {"ShowModelInteractive", Field<bool>{&P::ShowModelInteractive, false}},
-    {"ShowTool", Field<bool>{&P::ShowTool, true}},
-    {"Animation", Field<bool>{&P::Animation, false}},
-    {"AnimationOutColor", Field<std::uint32_t>{&P::AnimationOutColor, 0xC0C0C0u}},
-    {"AnimationOutStyle", Field<std::int32_t>{&P::AnimationOutStyle, 0}},
-    {"AnimationSpeed", Field<float>{&P::AnimationSpeed, 1.0f}},
-    {"Fov", Field<float>{&P::Fov, 0.0f}},
-    {"Mode", Field<std::int32_t>{&P::Mode, 0}},
-    {"BoundsColor", Field<std::uint32_t>{&P::BoundsColor, 0x8000000Eu}},
-    {"WrapMouse", Field<bool>{&P::WrapMouse, true}},
-    {"Resolution", Field<float>{&P::Resolution, 30.0f}},
-    {"LimitOrbit", Field<bool>{&P::LimitOrbit, false}},
-    {"SelectThreshold", Field<std::int32_t>{&P::SelectThreshold, 5}},
-    {"WheelUpFactor", Field<float>{&P::WheelUpFactor, 1.0f}},
-    {"WheelDownFactor", Field<float>{&P::WheelDownFactor, -1.0f}},
-    {"WheelPan", Field<bool>{&P::WheelPan, true}},
-    {"ZoomPan", Field<bool>{&P::ZoomPan, true}},
-    {"PointerImage", Field<std::int16_t>{&P::PointerImage, 7}},
-    {"MiniAxisScale", Field<float>{&P::MiniAxisScale, 1.0f}},
-    {"AxisTextX", Field<std::string>{&P::AxisTextX, "X"}},
-    {"AxisTextY", Field<std::string>{&P::AxisTextY, "Y"}},
-    {"AxisTextZ", Field<std::string>{&P::AxisTextZ, "Z"}},
-    {"Precision", Field<float>{&P::Precision, 1.0f}},
-    {"CalcMethod", Field<std::int16_t>{&P::CalcMethod, 0}},
-    {"LightPositionX", Field<float>{&P::LightPositionX, 1.0f}},
-    {"LightPositionY", Field<float>{&P::LightPositionY, 0.0f}},
-    {"LightPositionZ", Field<float>{&P::LightPositionZ, 1.0f}},
-    {"ModelColor", Field<std::uint32_t>{&P::ModelColor, 0xE0E0E0u}},
-    {"ModelColorize", Field<bool>{&P::ModelColorize, false}},
-    {"BackColor2", Field<std::uint32_t>{&P::BackColor2, 0x8000000Fu}},
-    {"Locked", Field<bool>{&P::Locked, false}},
-    {"ZoomFactor", Field<double>{&P::ZoomFactor, 1.2}},
-    {"ZoomFactorMin", Field<double>{&P::ZoomFactorMin, 0.1}},
-    {"ZoomFactorMax", Field<double>{&P::ZoomFactorMax, 10.0}},
-    {"SceneAntiAliasing", Field<std::int16_t>{&P::SceneAntiAliasing, 0}},
-    {"ToolTipVisible", Field<bool>{&P::ToolTipVisible, false}},
-    {"ToolTipOffsetX", Field<std::int32_t>{&P::ToolTipOffsetX, 1}},
-    {"ToolTipOffsetY", Field<std::int32_t>{&P::ToolTipOffsetY, 1}},
-    {"ToolTipDelay", Field<std::int32_t>{&P::ToolTipDelay, 0}},
+    VKT_SAVED(EnableFreeCam)
+    VKT_SAVED(ShowAxis)
+    VKT_SAVED(ShowAxisInteractive)
+    VKT_SAVED(ShowMiniAxis)
+    VKT_SAVED(ShowMoves)
+    VKT_SAVED(ShowMovesInteractive)
+    VKT_SAVED(ShowBounds)
+    VKT_SAVED(ShowBoundsInteractive)
+    VKT_SAVED(ShowPointer)
+    VKT_SAVED(ShowModel)
+    VKT_SAVED(ShowModelInteractive)
+    VKT_SAVED(ShowTool)
+    VKT_SAVED(Animation)
+    VKT_SAVED(AnimationOutColor)
+    VKT_SAVED(AnimationOutStyle)
+    VKT_SAVED(AnimationSpeed)
+    VKT_SAVED(Fov)
+    VKT_SAVED(Mode)
+    VKT_SAVED(BoundsColor)
+    VKT_SAVED(WrapMouse)
+    VKT_SAVED(Resolution)
+    VKT_SAVED(LimitOrbit)
+    VKT_SAVED(SelectThreshold)
+    VKT_SAVED(WheelUpFactor)
+    VKT_SAVED(WheelDownFactor)
+    VKT_SAVED(WheelPan)
+    VKT_SAVED(ZoomPan)
+    VKT_SAVED(PointerImage)
+    VKT_SAVED(MiniAxisScale)
+    VKT_SAVED(AxisTextX)
+    VKT_SAVED(AxisTextY)
+    VKT_SAVED(AxisTextZ)
+    VKT_SAVED(Precision)
+    VKT_SAVED(CalcMethod)
+    VKT_SAVED(LightPositionX)
+    VKT_SAVED(LightPositionY)
+    VKT_SAVED(LightPositionZ)
+    VKT_SAVED(ModelColor)
+    VKT_SAVED(ModelColorize)
+    VKT_SAVED(BackColor2)
+    VKT_SAVED(Locked)
+    VKT_SAVED(ZoomFactor)
+    VKT_SAVED(ZoomFactorMin)
+    VKT_SAVED(ZoomFactorMax)
+    VKT_SAVED(SceneAntiAliasing)
+    VKT_SAVED(ToolTipVisible)
+    VKT_SAVED(ToolTipOffsetX)
+    VKT_SAVED(ToolTipOffsetY)
+    VKT_SAVED(ToolTipDelay)
     // A saved state without these two gives 0, unlike a new control (10000 and 2000).
-    {"ToolTipHide", Field<std::int32_t>{&P::ToolTipHide, 0}},
-    {"ToolTipCaption", Field<std::string>{&P::ToolTipCaption, ""}},
-    {"MouseCapture", Field<bool>{&P::MouseCapture, true}},
-    {"CalcTimerInterval", Field<std::int32_t>{&P::CalcTimerInterval, 0}},
+    VKT_SAVED_OR(ToolTipHide, 0)
+    VKT_SAVED(ToolTipCaption)
+    VKT_SAVED(MouseCapture)
+    VKT_SAVED_OR(CalcTimerInterval, 0)
 };
-static_assert(std::size(rows) == 53);
+#undef VKT_SAVED
+#undef VKT_SAVED_OR
+
+// Every custom property of the engine's record is saved (the stock ones follow the extent).
+constexpr std::size_t recordedCustomProperties()
+{
+    std::size_t n = 0;
+#define VKT_COUNT_RW(Name, Id, Type, Default, Kind)                                            \
+    n += (Id > 0 && std::string_view(#Kind) != "Engine") ? 1 : 0;
+#define VKT_COUNT_RO(Name, Id, Type)
+    VKT_PROPERTIES(VKT_COUNT_RW, VKT_COUNT_RO)
+#undef VKT_COUNT_RW
+#undef VKT_COUNT_RO
+    return n;
+}
+static_assert(std::size(rows) == 53 && recordedCustomProperties() == 53);
 
 // The stock properties this control uses, as a mask of the framework's numbering:
 // BackColor 0x01, Font 0x04, BorderStyle 0x20, Enabled 0x40, Appearance 0x80.
 constexpr std::int32_t kStockProps = 0x01 | 0x04 | 0x20 | 0x40 | 0x80;
-
-constexpr std::uint32_t kDefaultBackColor = 0x8000000Fu;
 
 com::Variant toVariant(bool v) { return com::Variant(v); }
 com::Variant toVariant(std::int32_t v) { return com::Variant(v); }
@@ -131,10 +157,10 @@ void VektraCtrl::exchangeDefaults()
     P &p = control.props();
     for (const Row &r : rows)
         std::visit([&](const auto &f) { p.*f.member = f.fallback; }, r.field);
-    p.BackColor = kDefaultBackColor;
-    p.BorderStyle = 0;
-    p.Enabled = true;
-    p.Appearance = 0;
+    p.BackColor = kDefaults.BackColor;
+    p.BorderStyle = kDefaults.BorderStyle;
+    p.Enabled = kDefaults.Enabled;
+    p.Appearance = kDefaults.Appearance;
     control.setFont(initialFont);
 }
 
@@ -147,15 +173,15 @@ void VektraCtrl::loadFrom(com::IPropertyBag &bag)
     extentX = readOr<std::int32_t>(bag, "_ExtentX", extentX);
     extentY = readOr<std::int32_t>(bag, "_ExtentY", extentY);
     readOr<std::int32_t>(bag, "_StockProps", kStockProps);
-    p.BackColor = readOr<std::uint32_t>(bag, "BackColor", kDefaultBackColor);
+    p.BackColor = readOr(bag, "BackColor", kDefaults.BackColor);
     QFont f = initialFont;
     const std::string fontText = readOr<std::string>(bag, "Font", std::string());
     if (fontText.empty() || !f.fromString(QString::fromStdString(fontText)))
         f = initialFont;
     control.setFont(f);
-    p.BorderStyle = readOr<std::int16_t>(bag, "BorderStyle", 0);
-    p.Enabled = readOr<bool>(bag, "Enabled", true);
-    p.Appearance = readOr<std::int16_t>(bag, "Appearance", 0);
+    p.BorderStyle = readOr(bag, "BorderStyle", kDefaults.BorderStyle);
+    p.Enabled = readOr(bag, "Enabled", kDefaults.Enabled);
+    p.Appearance = readOr(bag, "Appearance", kDefaults.Appearance);
 }
 
 com::HRESULT VektraCtrl::saveTo(com::IPropertyBag &bag)
@@ -200,13 +226,7 @@ com::HRESULT VektraCtrl::InitNew()
     try {
         exchangeDefaults();
         // Over the persistence defaults, the values of a newly made control.
-        P &p = control.props();
-        p.ToolTipHide = 10000;
-        p.CalcTimerInterval = 2000;
-        p.AxisTextX = "X";
-        p.AxisTextY = "Y";
-        p.AxisTextZ = "Z";
-        p.ToolTipCaption.clear();
+        control.resetProperties();
         if (QWidget *w = control.window())
             w->update();
         dirty = false;

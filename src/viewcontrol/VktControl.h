@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace com {
+class Variant;
+}
+
 namespace vkt {
 
 class VktScene;
@@ -56,73 +60,31 @@ public:
     virtual void MouseUp(std::int16_t button, std::int16_t shift, std::int32_t x, std::int32_t y) {}
 };
 
-/// The persisted properties of the control, as plain values: loading a saved state or
-/// resetting writes them straight into `VktControl::props()`, without the actions of the
+/// The persisted properties of the control, as plain values: every row of the member
+/// table (VektraMembers.def) but the read-only ones and those of kind Engine, with the
+/// table's defaults. Loading a saved state or resetting writes them straight into
+/// `VktControl::props()`, without the actions of the
 /// setters below (a loaded `Animation` true starts nothing; loaded axis texts reach the
 /// labels when the window is next created). The initial values are the constructor
 /// defaults. Colours are OLE colours (0x00BBGGRR or 0x80000000 + system colour index)
 /// and stay so; they are translated where they are used.
 struct VktProperties
 {
-    bool EnableFreeCam = true;
-    bool ShowAxis = true;
-    bool ShowAxisInteractive = true;
-    bool ShowMiniAxis = true;
-    bool ShowMoves = true;
-    bool ShowMovesInteractive = false;
-    bool ShowBounds = false;
-    bool ShowBoundsInteractive = true;
-    bool ShowPointer = false;
-    bool ShowModel = false;
-    bool ShowModelInteractive = false;
-    bool ShowTool = true;
-    bool Animation = false;
-    std::uint32_t AnimationOutColor = 0xC0C0C0;
-    std::int32_t AnimationOutStyle = vktStyleInvisible;
-    float AnimationSpeed = 1.0f;
-    float Fov = 0.0f;
-    std::int32_t Mode = vktModeSelect;
-    std::uint32_t BoundsColor = 0x8000000E;
-    bool WrapMouse = true;
-    float Resolution = 30.0f;
-    bool LimitOrbit = false;
-    std::int32_t SelectThreshold = 5;
-    float WheelUpFactor = 1.0f;
-    float WheelDownFactor = -1.0f;
-    bool WheelPan = true;
-    bool ZoomPan = true;
-    std::int16_t PointerImage = 7;
-    float MiniAxisScale = 1.0f;
-    std::string AxisTextX = "X";
-    std::string AxisTextY = "Y";
-    std::string AxisTextZ = "Z";
-    float Precision = 1.0f;
-    std::int16_t CalcMethod = 0;
-    float LightPositionX = 1.0f;
-    float LightPositionY = 0.0f;
-    float LightPositionZ = 1.0f;
-    std::uint32_t ModelColor = 0xE0E0E0;
-    bool ModelColorize = false;
-    std::uint32_t BackColor2 = 0x8000000F;
-    bool Locked = false;
-    double ZoomFactor = 1.2;
-    double ZoomFactorMin = 0.1;
-    double ZoomFactorMax = 10.0;
-    std::int16_t SceneAntiAliasing = vktSceneAntiAliasingNone;
-    bool ToolTipVisible = false;
-    std::int32_t ToolTipOffsetX = 1;
-    std::int32_t ToolTipOffsetY = 1;
-    std::int32_t ToolTipDelay = 0;
-    std::int32_t ToolTipHide = 10000;
-    std::string ToolTipCaption;
-    bool MouseCapture = true;
-    std::int32_t CalcTimerInterval = 2000;
-
-    // Stock properties kept by the control.
-    std::uint32_t BackColor = 0x8000000F;
-    bool Enabled = true;
-    std::int16_t Appearance = 0;
-    std::int16_t BorderStyle = 0;
+#define VKT_RECORD_Plain(Name, Type, Default) Type Name = Default;
+#define VKT_RECORD_Stored(Name, Type, Default) Type Name = Default;
+#define VKT_RECORD_Acting(Name, Type, Default) Type Name = Default;
+#define VKT_RECORD_Quiet(Name, Type, Default) Type Name = Default;
+#define VKT_RECORD_Engine(Name, Type, Default)
+#define VKT_RECORD_RW(Name, Id, Type, Default, Kind) VKT_RECORD_##Kind(Name, Type, Default)
+#define VKT_RECORD_RO(Name, Id, Type)
+    VKT_PROPERTIES(VKT_RECORD_RW, VKT_RECORD_RO)
+#undef VKT_RECORD_RW
+#undef VKT_RECORD_RO
+#undef VKT_RECORD_Plain
+#undef VKT_RECORD_Stored
+#undef VKT_RECORD_Acting
+#undef VKT_RECORD_Quiet
+#undef VKT_RECORD_Engine
 };
 
 /// The view control's engine: scene layers, camera, fonts, render pass and the property
@@ -250,8 +212,11 @@ public:
     bool SaveAsBitmap(const std::string &fileName);
     void Render();                      ///< one normal frame at once
     void Refresh();                     ///< invalidates and repaints at once
-    // SetAxes, SetAxesArr and SetAxesInt have no effect on the control: the component
-    // layer accepts their variant and returns.
+    /// The axes arrays are accepted and left as they came; nothing in the view depends on
+    /// them.
+    void SetAxes(const com::Variant &) {}
+    void SetAxesArr(com::Variant &) {}
+    void SetAxesInt(const com::Variant &) {}
 
     // --- properties (plain: the next frame or mouse action uses the value) ------------
     // Getters carry the property's name; setters are set<Name>. Properties not listed

@@ -13,8 +13,8 @@
 /// converted (the conversion's failure is the call's result, and nothing is called);
 /// `std::uint32_t` is an OLE colour; `double &` is an output that needs a by-reference
 /// argument and is written back after the call; `std::int16_t &` is an in/out value
-/// written back when the argument is a reference; `const com::Variant &` is passed as
-/// it came.
+/// written back when the argument is a reference; `const com::Variant &` and
+/// `com::Variant &` are passed as they came.
 namespace vektra::detail {
 
 template <class T>
@@ -86,6 +86,20 @@ struct Slot<const com::Variant &>
         return com::S_OK;
     }
     const com::Variant &get() { return *value; }
+    void store(const com::Variant &) {}
+};
+/// A reference to the caller's variant: passed on as it came (a by-reference argument
+/// keeps writing through to the caller's variable).
+template <>
+struct Slot<com::Variant &>
+{
+    com::Variant value;
+    com::HRESULT load(const com::Variant &v)
+    {
+        value = v;
+        return com::S_OK;
+    }
+    com::Variant &get() { return value; }
     void store(const com::Variant &) {}
 };
 template <>

@@ -84,7 +84,7 @@ public:
     }
     std::int32_t GetCount(std::int32_t layer) override { return layer * 10; }
     bool SaveAsBitmap(const std::string &name) override { return name == "ok.bmp"; }
-    void SetAxesArr(const Variant &a) override { seenByRef = a.isByRef(); }
+    void SetAxesArr(Variant &a) override { seenByRef = a.isByRef(); }
     std::uint32_t lastColor = 0;
     double lastX1 = 0;
     std::int32_t lastSpeed = 0;
