@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VktControl.h"
+#include "viewcontrol/engine/VktControl.h"
 
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ConnectionPoint.h"
