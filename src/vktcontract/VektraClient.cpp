@@ -13,26 +13,7 @@ namespace vektra {
 using com::HRESULT;
 using com::Variant;
 
-namespace {
-
-template <class T>
-HRESULT convert(const Variant &v, T &out);
-template <>
-HRESULT convert(const Variant &v, bool &out) { return v.toBool(out); }
-template <>
-HRESULT convert(const Variant &v, std::int16_t &out) { return v.toI2(out); }
-template <>
-HRESULT convert(const Variant &v, std::int32_t &out) { return v.toI4(out); }
-template <>
-HRESULT convert(const Variant &v, std::uint32_t &out) { return v.toColor(out); }
-template <>
-HRESULT convert(const Variant &v, float &out) { return v.toR4(out); }
-template <>
-HRESULT convert(const Variant &v, double &out) { return v.toR8(out); }
-template <>
-HRESULT convert(const Variant &v, std::string &out) { return v.toString(out); }
-
-} // namespace
+using detail::fromVariant;
 
 VektraClient::VektraClient(com::ComPtr<com::IDispatch> c) : control(std::move(c)) {}
 
@@ -201,7 +182,7 @@ T VektraClient::getAs(com::DISPID id)
     if (com::failed(invoke(id, com::InvokePropertyGet, {}, &v)))
         return T{};
     T out{};
-    if (const HRESULT h = convert(v, out); com::failed(h)) {
+    if (const HRESULT h = fromVariant(v, out); com::failed(h)) {
         last = h;
         return T{};
     }
@@ -214,14 +195,6 @@ void VektraClient::putValue(com::DISPID id, const Variant &value)
     invoke(id, com::InvokePropertyPut, args);
 }
 
-Variant VektraClient::toArgument(bool v) { return Variant(v); }
-Variant VektraClient::toArgument(std::int16_t v) { return Variant(v); }
-Variant VektraClient::toArgument(std::int32_t v) { return Variant(v); }
-Variant VektraClient::toArgument(std::uint32_t v) { return Variant::color(v); }
-Variant VektraClient::toArgument(float v) { return Variant(v); }
-Variant VektraClient::toArgument(double v) { return Variant(v); }
-Variant VektraClient::toArgument(const std::string &v) { return Variant(v); }
-
 namespace {
 
 // A method's argument as its parameter type passes it: colours as colours, outputs as
@@ -231,12 +204,10 @@ Variant argumentFor(A &value)
 {
     if constexpr (std::is_same_v<Param, double &>)
         return Variant::ref(value);
-    else if constexpr (std::is_same_v<Param, std::uint32_t>)
-        return Variant::color(value);
     else if constexpr (std::is_same_v<std::remove_cvref_t<Param>, Variant>)
         return value;
     else
-        return Variant(value);
+        return detail::toVariant(value);
 }
 
 } // namespace
@@ -256,7 +227,7 @@ detail::ResultOf<Fn> VektraClient::callMethod(A &...args)
         Variant r;
         R out{};
         if (com::succeeded(invoke(Id, com::InvokeMethod, a, &r)))
-            last = convert(r, out);
+            last = fromVariant(r, out);
         return com::succeeded(last) ? out : R{};
     }
 }

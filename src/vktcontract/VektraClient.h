@@ -2,6 +2,7 @@
 
 #include "VektraContract.h"
 #include "VektraEvents.h"
+#include "TypedInvoke.h"
 #include "VektraInterface.h"
 
 #include "platform/com/Dispatch.h"
@@ -77,7 +78,7 @@ public:
 
 #define VKT_CLIENT_RW(Name, Id, Type, Default, Kind)                                           \
     Type Name() override { return getAs<Type>(dispid::Name); }                                 \
-    void set##Name(In<Type> value) override { putValue(dispid::Name, toArgument(value)); }
+    void set##Name(In<Type> value) override { putValue(dispid::Name, detail::toVariant(value)); }
 #define VKT_CLIENT_RO(Name, Id, Type)                                                          \
     Type Name() override { return getAs<Type>(dispid::Name); }
     VKT_PROPERTIES(VKT_CLIENT_RW, VKT_CLIENT_RO)
@@ -95,15 +96,6 @@ private:
     template <class T>
     T getAs(com::DISPID id);
     void putValue(com::DISPID id, const com::Variant &value);
-    // One exact overload per property type: a colour must become a colour, and a Boolean
-    // must not be taken for a number.
-    static com::Variant toArgument(bool v);
-    static com::Variant toArgument(std::int16_t v);
-    static com::Variant toArgument(std::int32_t v);
-    static com::Variant toArgument(std::uint32_t v);
-    static com::Variant toArgument(float v);
-    static com::Variant toArgument(double v);
-    static com::Variant toArgument(const std::string &v);
     /// A method call by number with the arguments converted by the member's parameter
     /// types (outputs start at 0 and come back through references).
     template <com::DISPID Id, auto Fn, class... A>

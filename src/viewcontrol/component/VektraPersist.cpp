@@ -1,5 +1,7 @@
 #include "VektraCtrl.h"
 
+#include "vktcontract/TypedInvoke.h"
+
 #include <QWidget>
 
 #include <string>
@@ -123,21 +125,8 @@ static_assert(std::size(rows) == 53 && recordedCustomProperties() == 53);
 // BackColor 0x01, Font 0x04, BorderStyle 0x20, Enabled 0x40, Appearance 0x80.
 constexpr std::int32_t kStockProps = 0x01 | 0x04 | 0x20 | 0x40 | 0x80;
 
-com::Variant toVariant(bool v) { return com::Variant(v); }
-com::Variant toVariant(std::int32_t v) { return com::Variant(v); }
-com::Variant toVariant(std::uint32_t v) { return com::Variant::color(v); }
-com::Variant toVariant(float v) { return com::Variant(v); }
-com::Variant toVariant(double v) { return com::Variant(v); }
-com::Variant toVariant(std::int16_t v) { return com::Variant(v); }
-com::Variant toVariant(const std::string &v) { return com::Variant(v); }
-
-com::HRESULT fromVariant(const com::Variant &v, bool &out) { return v.toBool(out); }
-com::HRESULT fromVariant(const com::Variant &v, std::int32_t &out) { return v.toI4(out); }
-com::HRESULT fromVariant(const com::Variant &v, std::uint32_t &out) { return v.toColor(out); }
-com::HRESULT fromVariant(const com::Variant &v, float &out) { return v.toR4(out); }
-com::HRESULT fromVariant(const com::Variant &v, double &out) { return v.toR8(out); }
-com::HRESULT fromVariant(const com::Variant &v, std::int16_t &out) { return v.toI2(out); }
-com::HRESULT fromVariant(const com::Variant &v, std::string &out) { return v.toString(out); }
+using detail::fromVariant;
+using detail::toVariant;
 
 // The saved value when the bag holds one of a usable type, else the fallback.
 template <class T>
