@@ -146,6 +146,171 @@ TEST(MemberTable, NamesAndNumbersAgreeWithTheContract)
     EXPECT_EQ(findMember("AddMoveEx")->params[4].name, "Width");
 }
 
+const char *typeName(ArgType t)
+{
+    switch (t) {
+    case ArgType::None: return "none";
+    case ArgType::I2: return "I2";
+    case ArgType::I4: return "I4";
+    case ArgType::R4: return "R4";
+    case ArgType::R8: return "R8";
+    case ArgType::Bool: return "BOOL";
+    case ArgType::Bstr: return "BSTR";
+    case ArgType::Color: return "OLE_COLOR";
+    case ArgType::Variant: return "VARIANT";
+    case ArgType::VariantRef: return "VARIANT*";
+    case ArgType::R8Ref: return "R8*";
+    case ArgType::I2Ref: return "I2*";
+    case ArgType::Dispatch: return "IDispatch*";
+    case ArgType::Unknown: return "IUnknown*";
+    }
+    return "?";
+}
+
+// A member as the type library declares it: "number name(parameters) result" for a
+// method, "number name type" for a property, "readonly" or "object" where it is one.
+std::string declaration(const MemberInfo &m)
+{
+    std::string out = std::to_string(m.id) + " " + std::string(m.name);
+    if (m.kind == MemberKind::Method) {
+        out += "(";
+        for (const ParamInfo &p : m.params)
+            out += (&p == m.params.data() ? "" : ", ") + std::string(typeName(p.type)) + " " +
+                   std::string(p.name);
+        return out + ") " + typeName(m.type);
+    }
+    out += std::string(" ") + typeName(m.type);
+    if (m.kind == MemberKind::ReadOnlyProperty)
+        out += " readonly";
+    if (m.kind == MemberKind::ObjectProperty)
+        out += " object";
+    return out;
+}
+
+// The whole interface written out once more by hand: a row of the member table that
+// changes a name, a number, a type or a parameter breaks this test (and the hosts that
+// call the control by name or number).
+TEST(MemberTable, IsTheTypeLibrarysInterface)
+{
+    const std::vector<std::string> expected = {
+        "-550 Refresh() none",
+        "-520 Appearance I2",
+        "-515 hWnd I4 readonly",
+        "-514 Enabled BOOL",
+        "-512 Font IDispatch* object",
+        "-504 BorderStyle I2",
+        "-501 BackColor OLE_COLOR",
+        "1 EnableFreeCam BOOL",
+        "2 ShowAxis BOOL",
+        "3 ShowMoves BOOL",
+        "4 ShowBounds BOOL",
+        "5 BoundsColor OLE_COLOR",
+        "6 WrapMouse BOOL",
+        "7 Resolution R4",
+        "8 LimitOrbit BOOL",
+        "9 ShowMiniAxis BOOL",
+        "10 SelectThreshold I4",
+        "11 WheelUpFactor R4",
+        "12 WheelDownFactor R4",
+        "13 WheelPan BOOL",
+        "14 ZoomPan BOOL",
+        "15 ShowPointer BOOL",
+        "16 ShowAxisInteractive BOOL",
+        "17 ShowMovesInteractive BOOL",
+        "18 ShowBoundsInteractive BOOL",
+        "19 AnimationOutColor OLE_COLOR",
+        "20 AnimationOutStyle I4",
+        "21 ShowModel BOOL",
+        "22 ShowModelInteractive BOOL",
+        "23 ShowTool BOOL",
+        "24 CalcMethod I2",
+        "25 PointerImage I2",
+        "26 Fov R4",
+        "27 MiniAxisScale R4",
+        "28 AxisTextX BSTR",
+        "29 AxisTextY BSTR",
+        "30 AxisTextZ BSTR",
+        "31 Animation BOOL",
+        "32 Precision R4",
+        "33 LightPositionX R4",
+        "34 LightPositionY R4",
+        "35 ModelColor OLE_COLOR",
+        "36 ModelColorize BOOL",
+        "37 AnimationSpeed R4",
+        "38 BackColor2 OLE_COLOR",
+        "39 LightPositionZ R4",
+        "40 Mode I4",
+        "41 ZoomFactor R8",
+        "42 MouseCapture BOOL",
+        "43 OpenGLInfo BSTR",
+        "44 CCursor I4",
+        "45 SWRendering BOOL",
+        "46 ToolTipVisible BOOL",
+        "47 ToolTipOffsetX I4",
+        "48 ToolTipOffsetY I4",
+        "49 ToolTipDelay I4",
+        "50 ToolTipHide I4",
+        "51 ToolTipCaption BSTR",
+        "52 PolygonCount I4 readonly",
+        "53 MemoryUsage I4 readonly",
+        "54 MoveCount I4 readonly",
+        "55 RenderTime I4 readonly",
+        "56 SubMoveCount I4 readonly",
+        "57 IsBusy BOOL readonly",
+        "58 Locked BOOL",
+        "59 ZoomFactorMin R8",
+        "60 ZoomFactorMax R8",
+        "61 ZoomScale R8",
+        "62 SceneAntiAliasing I2",
+        "63 CalcTimerInterval I4",
+        "64 SetView(I4 view) none",
+        "65 SetZoom(I4 zoom) none",
+        "66 AddMove(I4 layer, I4 id, OLE_COLOR Color, I4 Style, R8 x1, R8 y1, R8 z1, R8 x2, "
+        "R8 y2, R8 z2, I4 speed) none",
+        "67 AddArc(I4 layer, I4 id, OLE_COLOR Color, I4 Style, R8 x, R8 y, R8 z, I4 plane, "
+        "R8 radius, R8 angle1, R8 angle2, BOOL cw, R8 height, I4 speed) none",
+        "68 AddMoveEx(I4 layer, I4 id, OLE_COLOR Color, I4 Style, R4 Width, R8 x1, R8 y1, "
+        "R8 z1, R8 x2, R8 y2, R8 z2, I4 speed) none",
+        "69 AddArcEx(I4 layer, I4 id, OLE_COLOR Color, I4 Style, R4 Width, R8 x, R8 y, R8 z, "
+        "I4 plane, R8 radius, R8 angle1, R8 angle2, BOOL cw, R8 height, I4 speed) none",
+        "70 AddText(I4 layer, I4 id, OLE_COLOR Color, I4 Style, I4 align, R8 x, R8 y, R8 z, "
+        "BSTR text) none",
+        "71 SetColor(I4 layer, I4 id1, I4 id2, OLE_COLOR Color) none",
+        "72 SetStyle(I4 layer, I4 id1, I4 id2, I4 Style) none",
+        "73 GetBounds(R8* x1, R8* y1, R8* z1, R8* x2, R8* y2, R8* z2) none",
+        "74 Remove(I4 layer, I4 id1, I4 id2) none",
+        "75 Clear(I4 layer) none",
+        "76 SetPointer(R8 x, R8 y, R8 z) none",
+        "77 SetColorStyle(I4 layer, I4 id1, I4 id2, OLE_COLOR Color, I4 Style) none",
+        "78 ClearAll() none",
+        "79 RefreshLayer(I4 layer) none",
+        "80 ClearAllTools() none",
+        "81 ClearTool(I2 tool) none",
+        "82 DefineToolLinear(I2 tool, BOOL cutting, R8 z1, R8 r1, R8 z2, R8 r2, OLE_COLOR Color) none",
+        "83 DefineToolArc(I2 tool, BOOL cutting, R8 zc, R8 rc, R8 radius, R8 angle1, R8 angle2, "
+        "OLE_COLOR Color) none",
+        "84 LoadPointer(BSTR strFilename) none",
+        "85 SetModelSize(R8 x1, R8 y1, R8 z1, R8 x2, R8 y2, R8 z2) none",
+        "86 AddToolchange(I4 layer, I2 tool) none",
+        "87 DrawRandom() none",
+        "88 SetAxes(VARIANT Axes) none",
+        "89 SetAxesArr(VARIANT* AxesArr) none",
+        "90 SetAxesInt(VARIANT Axes) none",
+        "91 GetCanvas(R8* x1, R8* y1, R8* x2, R8* y2) none",
+        "92 SetCanvas(R8 x1, R8 y1, R8 x2, R8 y2) none",
+        "93 SetAxis(I4 Axis, OLE_COLOR Color, I4 Style, R4 Width, R4 Extension) none",
+        "94 SetZoomRect(OLE_COLOR Color, I4 Style, R4 Width) none",
+        "95 GetCount(I4 layer) I4",
+        "96 AddMarker(I4 layer, I4 id, OLE_COLOR Color, R4 Width, R8 x, R8 y, R8 z, I4 speed) none",
+        "97 SaveAsBitmap(BSTR FileName) BOOL",
+        "98 Render() none",
+    };
+    std::vector<std::string> actual;
+    for (const MemberInfo &m : members())
+        actual.push_back(declaration(m));
+    EXPECT_EQ(actual, expected);
+}
+
 TEST(Dispatch, EveryMethodTakesExactlyItsArguments)
 {
     for (const MemberInfo &m : members()) {
