@@ -20,22 +20,67 @@ namespace vektra::detail {
 /// A value of a member's type into a variant and back, the one conversion the dispatch,
 /// the client and the saved state share: a colour is a colour (not a number), a Boolean
 /// never a number, and an object a dispatch object.
-inline com::Variant toVariant(bool v) { return com::Variant(v); }
-inline com::Variant toVariant(std::int16_t v) { return com::Variant(v); }
-inline com::Variant toVariant(std::int32_t v) { return com::Variant(v); }
-inline com::Variant toVariant(std::uint32_t v) { return com::Variant::color(v); }
-inline com::Variant toVariant(float v) { return com::Variant(v); }
-inline com::Variant toVariant(double v) { return com::Variant(v); }
-inline com::Variant toVariant(const std::string &v) { return com::Variant(v); }
-inline com::Variant toVariant(com::ComPtr<com::IDispatch> v) { return com::Variant::dispatch(std::move(v)); }
+inline com::Variant toVariant(bool v)
+{
+    return com::Variant(v);
+}
+inline com::Variant toVariant(std::int16_t v)
+{
+    return com::Variant(v);
+}
+inline com::Variant toVariant(std::int32_t v)
+{
+    return com::Variant(v);
+}
+inline com::Variant toVariant(std::uint32_t v)
+{
+    return com::Variant::color(v);
+}
+inline com::Variant toVariant(float v)
+{
+    return com::Variant(v);
+}
+inline com::Variant toVariant(double v)
+{
+    return com::Variant(v);
+}
+inline com::Variant toVariant(const std::string &v)
+{
+    return com::Variant(v);
+}
+inline com::Variant toVariant(com::ComPtr<com::IDispatch> v)
+{
+    return com::Variant::dispatch(std::move(v));
+}
 
-inline com::HRESULT fromVariant(const com::Variant &v, bool &out) { return v.toBool(out); }
-inline com::HRESULT fromVariant(const com::Variant &v, std::int16_t &out) { return v.toI2(out); }
-inline com::HRESULT fromVariant(const com::Variant &v, std::int32_t &out) { return v.toI4(out); }
-inline com::HRESULT fromVariant(const com::Variant &v, std::uint32_t &out) { return v.toColor(out); }
-inline com::HRESULT fromVariant(const com::Variant &v, float &out) { return v.toR4(out); }
-inline com::HRESULT fromVariant(const com::Variant &v, double &out) { return v.toR8(out); }
-inline com::HRESULT fromVariant(const com::Variant &v, std::string &out) { return v.toString(out); }
+inline com::HRESULT fromVariant(const com::Variant &v, bool &out)
+{
+    return v.toBool(out);
+}
+inline com::HRESULT fromVariant(const com::Variant &v, std::int16_t &out)
+{
+    return v.toI2(out);
+}
+inline com::HRESULT fromVariant(const com::Variant &v, std::int32_t &out)
+{
+    return v.toI4(out);
+}
+inline com::HRESULT fromVariant(const com::Variant &v, std::uint32_t &out)
+{
+    return v.toColor(out);
+}
+inline com::HRESULT fromVariant(const com::Variant &v, float &out)
+{
+    return v.toR4(out);
+}
+inline com::HRESULT fromVariant(const com::Variant &v, double &out)
+{
+    return v.toR8(out);
+}
+inline com::HRESULT fromVariant(const com::Variant &v, std::string &out)
+{
+    return v.toString(out);
+}
 inline com::HRESULT fromVariant(const com::Variant &v, com::ComPtr<com::IUnknown> &out)
 {
     return v.toUnknown(out);
@@ -46,16 +91,14 @@ inline com::HRESULT fromVariant(const com::Variant &v, com::ComPtr<com::IDispatc
 }
 
 /// An input parameter (by value or by const reference): converted from its argument.
-template <class T>
-struct Slot
+template <class T> struct Slot
 {
     std::remove_cvref_t<T> value{};
     com::HRESULT load(const com::Variant &v) { return fromVariant(v, value); }
     T get() { return value; }
     void store(const com::Variant &) {}
 };
-template <>
-struct Slot<const com::Variant &>
+template <> struct Slot<const com::Variant &>
 {
     const com::Variant *value = nullptr;
     com::HRESULT load(const com::Variant &v)
@@ -68,8 +111,7 @@ struct Slot<const com::Variant &>
 };
 /// A reference to the caller's variant: passed on as it came (a by-reference argument
 /// keeps writing through to the caller's variable).
-template <>
-struct Slot<com::Variant &>
+template <> struct Slot<com::Variant &>
 {
     com::Variant value;
     com::HRESULT load(const com::Variant &v)
@@ -81,8 +123,7 @@ struct Slot<com::Variant &>
     void store(const com::Variant &) {}
 };
 /// An output: the argument must be a reference; the value starts at 0.
-template <>
-struct Slot<double &>
+template <> struct Slot<double &>
 {
     double value = 0;
     com::HRESULT load(const com::Variant &v)
@@ -93,8 +134,7 @@ struct Slot<double &>
     void store(const com::Variant &v) { v.assign(com::Variant(value)); }
 };
 /// In and out: read from the argument, written back through it when it is a reference.
-template <>
-struct Slot<std::int16_t &>
+template <> struct Slot<std::int16_t &>
 {
     std::int16_t value = 0;
     com::HRESULT load(const com::Variant &v) { return v.toI2(value); }
@@ -106,8 +146,7 @@ struct Slot<std::int16_t &>
     }
 };
 
-template <class R>
-void setResult(com::Variant *result, R &&value)
+template <class R> void setResult(com::Variant *result, R &&value)
 {
     if (result)
         *result = toVariant(std::forward<R>(value));
@@ -123,12 +162,15 @@ com::HRESULT invokeTyped(Obj &object, R (Base::*fn)(Params...), std::span<const 
         return com::DISP_E_BADPARAMCOUNT;
     std::tuple<Slot<Params>...> params;
     com::HRESULT h = com::S_OK;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
+    [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         ((h = com::succeeded(h) ? std::get<I>(params).load(args[I]) : h), ...);
-    }(std::index_sequence_for<Params...>{});
+    }
+    (std::index_sequence_for<Params...>{});
     if (com::failed(h))
         return h;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
+    [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         if constexpr (std::is_void_v<R>) {
             (object.*fn)(std::get<I>(params).get()...);
             if (result)
@@ -137,7 +179,8 @@ com::HRESULT invokeTyped(Obj &object, R (Base::*fn)(Params...), std::span<const 
             setResult(result, (object.*fn)(std::get<I>(params).get()...));
         }
         (std::get<I>(params).store(args[I]), ...);
-    }(std::index_sequence_for<Params...>{});
+    }
+    (std::index_sequence_for<Params...>{});
     return com::S_OK;
 }
 

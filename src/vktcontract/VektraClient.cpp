@@ -59,8 +59,8 @@ HRESULT VektraClient::invoke(com::DISPID id, std::uint16_t flags, std::span<cons
     return last = control->Invoke(id, flags, args, result);
 }
 
-HRESULT VektraClient::invoke(std::string_view name, std::uint16_t flags, std::span<const Variant> args,
-                             Variant *result)
+HRESULT VektraClient::invoke(std::string_view name, std::uint16_t flags,
+                             std::span<const Variant> args, Variant *result)
 {
     if (!control)
         return last = com::E_POINTER;
@@ -83,9 +83,11 @@ HRESULT VektraClient::put(std::string_view name, const Variant &value)
     return invoke(name, com::InvokePropertyPut, args);
 }
 
-HRESULT VektraClient::call(std::string_view name, std::initializer_list<Variant> args, Variant *result)
+HRESULT VektraClient::call(std::string_view name, std::initializer_list<Variant> args,
+                           Variant *result)
 {
-    return invoke(name, com::InvokeMethod, std::span<const Variant>(args.begin(), args.size()), result);
+    return invoke(name, com::InvokeMethod, std::span<const Variant>(args.begin(), args.size()),
+                  result);
 }
 
 HRESULT VektraClient::putProperty(com::DISPID id, const Variant &value)
@@ -103,7 +105,8 @@ HRESULT VektraClient::advise(VektraEvents &handler)
     if (!container)
         return last = com::E_NOINTERFACE;
     com::ComPtr<com::IConnectionPoint> point;
-    if (const HRESULT h = container->FindConnectionPoint(IID__DVektraEvents, point.outPtr()); com::failed(h))
+    if (const HRESULT h = container->FindConnectionPoint(IID__DVektraEvents, point.outPtr());
+        com::failed(h))
         return last = h;
     auto newSink = com::makeObject<VektraEventSink>(handler);
     std::uint32_t newCookie = 0;
@@ -124,7 +127,9 @@ void VektraClient::unadvise()
     if (control && cookie) {
         if (auto container = control.query<com::IConnectionPointContainer>()) {
             com::ComPtr<com::IConnectionPoint> point;
-            if (com::succeeded(container->FindConnectionPoint(IID__DVektraEvents, point.outPtr())) && point)
+            if (com::succeeded(
+                    container->FindConnectionPoint(IID__DVektraEvents, point.outPtr())) &&
+                point)
                 point->Unadvise(cookie);
         }
     }
@@ -175,8 +180,7 @@ bool VektraClient::isDirty()
     return last == com::S_OK;
 }
 
-template <class T>
-T VektraClient::getAs(com::DISPID id)
+template <class T> T VektraClient::getAs(com::DISPID id)
 {
     Variant v;
     if (com::failed(invoke(id, com::InvokePropertyGet, {}, &v)))
@@ -199,8 +203,7 @@ namespace {
 
 // A method's argument as its parameter type passes it: colours as colours, outputs as
 // references to the caller's variable, variants as they came.
-template <class Param, class A>
-Variant argumentFor(A &value)
+template <class Param, class A> Variant argumentFor(A &value)
 {
     if constexpr (std::is_same_v<Param, double &>)
         return Variant::ref(value);
@@ -218,9 +221,11 @@ detail::ResultOf<Fn> VektraClient::callMethod(A &...args)
     using R = detail::ResultOf<Fn>;
     // A failed call leaves its outputs at 0.
     detail::emptyCall<Fn>(args...);
-    const std::array<Variant, sizeof...(A)> a = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    const std::array<Variant, sizeof...(A)> a = [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         return std::array<Variant, sizeof...(A)>{argumentFor<detail::ParamOf<Fn, I>>(args)...};
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
     if constexpr (std::is_void_v<R>) {
         invoke(Id, com::InvokeMethod, a);
     } else {
@@ -258,10 +263,10 @@ void VektraClient::setFont(const com::ComPtr<com::IDispatch> &value)
 }
 
 // The typed methods: one call by number per row of the member table.
-#define VKT_CLIENT_METHOD(Name, Id, Result, Params, Args)                                      \
-    Result VektraClient::Name Params                                                           \
-    {                                                                                          \
-        return callMethod<dispid::Name, &VektraInterface::Name> Args;                          \
+#define VKT_CLIENT_METHOD(Name, Id, Result, Params, Args)                                          \
+    Result VektraClient::Name Params                                                               \
+    {                                                                                              \
+        return callMethod<dispid::Name, &VektraInterface::Name> Args;                              \
     }
 VKT_METHODS(VKT_CLIENT_METHOD)
 #undef VKT_CLIENT_METHOD

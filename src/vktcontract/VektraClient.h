@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TypedInvoke.h"
 #include "VektraContract.h"
 #include "VektraEvents.h"
-#include "TypedInvoke.h"
 #include "VektraInterface.h"
 
 #include "platform/com/Dispatch.h"
@@ -76,11 +76,20 @@ public:
     VKT_METHODS(VKT_CLIENT_METHOD)
 #undef VKT_CLIENT_METHOD
 
-#define VKT_CLIENT_RW(Name, Id, Type, Default, Kind)                                           \
-    Type Name() override { return getAs<Type>(dispid::Name); }                                 \
-    void set##Name(In<Type> value) override { putValue(dispid::Name, detail::toVariant(value)); }
-#define VKT_CLIENT_RO(Name, Id, Type)                                                          \
-    Type Name() override { return getAs<Type>(dispid::Name); }
+#define VKT_CLIENT_RW(Name, Id, Type, Default, Kind)                                               \
+    Type Name() override                                                                           \
+    {                                                                                              \
+        return getAs<Type>(dispid::Name);                                                          \
+    }                                                                                              \
+    void set##Name(In<Type> value) override                                                        \
+    {                                                                                              \
+        putValue(dispid::Name, detail::toVariant(value));                                          \
+    }
+#define VKT_CLIENT_RO(Name, Id, Type)                                                              \
+    Type Name() override                                                                           \
+    {                                                                                              \
+        return getAs<Type>(dispid::Name);                                                          \
+    }
     VKT_PROPERTIES(VKT_CLIENT_RW, VKT_CLIENT_RO)
 #undef VKT_CLIENT_RW
 #undef VKT_CLIENT_RO
@@ -93,13 +102,11 @@ public:
     com::HRESULT putProperty(com::DISPID id, const com::Variant &value);
 
 private:
-    template <class T>
-    T getAs(com::DISPID id);
+    template <class T> T getAs(com::DISPID id);
     void putValue(com::DISPID id, const com::Variant &value);
     /// A method call by number with the arguments converted by the member's parameter
     /// types (outputs start at 0 and come back through references).
-    template <com::DISPID Id, auto Fn, class... A>
-    detail::ResultOf<Fn> callMethod(A &...args);
+    template <com::DISPID Id, auto Fn, class... A> detail::ResultOf<Fn> callMethod(A &...args);
 
     com::ComPtr<com::IDispatch> control;
     com::ComPtr<VektraEventSink> sink;

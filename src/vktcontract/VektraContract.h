@@ -22,8 +22,10 @@ namespace vektra {
 inline constexpr com::Guid LIBID_VEKTRA6Lib = com::guidOf("{B1B5A1A9-82D0-4B45-BCC1-D789B46B60A2}");
 inline constexpr com::Guid CLSID_Vektra6 = com::guidOf("{6991841E-CB49-4202-8BBE-F63BC0668C5F}");
 inline constexpr com::Guid IID__DVektra = com::guidOf("{4C3E53A8-1559-4D1B-94C1-3F4884D322E1}");
-inline constexpr com::Guid IID__DVektraEvents = com::guidOf("{D2350582-20AC-48F2-AF41-4D8CE9B9D079}");
-inline constexpr com::Guid CLSID_VektraPropPage = com::guidOf("{861F15A7-C91C-4741-9628-217C5A8B5996}");
+inline constexpr com::Guid IID__DVektraEvents =
+    com::guidOf("{D2350582-20AC-48F2-AF41-4D8CE9B9D079}");
+inline constexpr com::Guid CLSID_VektraPropPage =
+    com::guidOf("{861F15A7-C91C-4741-9628-217C5A8B5996}");
 
 inline constexpr std::string_view kProgId = "VEKTRA.VektraCtrl.1";
 inline constexpr std::string_view kPropPageProgId = "VEKTRA.VektraPropPage.1";
@@ -33,9 +35,11 @@ inline constexpr std::string_view kTypeLibHelpFile = "Vektra.hlp";
 inline constexpr std::string_view kCoclassName = "Vektra6";
 inline constexpr std::string_view kCoclassHelpString = "Vektra Control";
 inline constexpr std::string_view kDispatchName = "_DVektra";
-inline constexpr std::string_view kDispatchHelpString = "Dispatch-Schnittstelle f\xC3\xBCr Vektra Control";
+inline constexpr std::string_view kDispatchHelpString =
+    "Dispatch-Schnittstelle f\xC3\xBCr Vektra Control";
 inline constexpr std::string_view kEventsName = "_DVektraEvents";
-inline constexpr std::string_view kEventsHelpString = "Ereignisschnittstelle f\xC3\xBCr Vektra Control";
+inline constexpr std::string_view kEventsHelpString =
+    "Ereignisschnittstelle f\xC3\xBCr Vektra Control";
 inline constexpr std::uint32_t kTypeLibLcid = 1033;
 /// The one version of the type library, of the class's registration and of the saved
 /// property state (0x50000 = 5.0).
@@ -113,12 +117,11 @@ enum : com::DISPID {
 #define VKT_ID_RW(Name, Id, Type, Default, Kind) Name = Id,
 #define VKT_ID_RO(Name, Id, Type) Name = Id,
 #define VKT_ID_METHOD(Name, Id, Result, Params, Args) Name = Id,
-    VKT_PROPERTIES(VKT_ID_RW, VKT_ID_RO)
-    VKT_METHODS(VKT_ID_METHOD)
+    VKT_PROPERTIES(VKT_ID_RW, VKT_ID_RO) VKT_METHODS(VKT_ID_METHOD)
 #undef VKT_ID_RW
 #undef VKT_ID_RO
 #undef VKT_ID_METHOD
-    Font = -512, ///< the stock font object
+        Font = -512, ///< the stock font object
 };
 } // namespace dispid
 

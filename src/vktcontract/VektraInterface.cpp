@@ -23,22 +23,23 @@ HRESULT property(I &t, T (I::*get)(), void (I::*set)(In<T>), std::uint16_t flags
 }
 
 template <class T>
-HRESULT readOnlyProperty(I &t, T (I::*get)(), std::span<const com::Variant> args, com::Variant *result)
+HRESULT readOnlyProperty(I &t, T (I::*get)(), std::span<const com::Variant> args,
+                         com::Variant *result)
 {
     if (!args.empty())
         return com::DISP_E_BADPARAMCOUNT;
     return detail::invokeTyped(t, get, args, result);
 }
 
-HRESULT invokeProperty(I &t, com::DISPID id, std::uint16_t flags, std::span<const com::Variant> args,
-                       com::Variant *result)
+HRESULT invokeProperty(I &t, com::DISPID id, std::uint16_t flags,
+                       std::span<const com::Variant> args, com::Variant *result)
 {
     switch (id) {
-#define VKT_CASE_RW(Name, Id, Type, Default, Kind)                                             \
-    case dispid::Name:                                                                         \
+#define VKT_CASE_RW(Name, Id, Type, Default, Kind)                                                 \
+    case dispid::Name:                                                                             \
         return property<Type>(t, &I::Name, &I::set##Name, flags, args, result);
-#define VKT_CASE_RO(Name, Id, Type)                                                            \
-    case dispid::Name:                                                                         \
+#define VKT_CASE_RO(Name, Id, Type)                                                                \
+    case dispid::Name:                                                                             \
         return readOnlyProperty<Type>(t, &I::Name, args, result);
         VKT_PROPERTIES(VKT_CASE_RW, VKT_CASE_RO)
 #undef VKT_CASE_RW
@@ -59,12 +60,13 @@ HRESULT invokeMethod(I &t, com::DISPID id, std::span<const com::Variant> args, c
 {
     using detail::invokeTyped;
     switch (id) {
-#define VKT_CASE_METHOD(Name, Id, Result, Params, Args)                                        \
-    case dispid::Name:                                                                         \
+#define VKT_CASE_METHOD(Name, Id, Result, Params, Args)                                            \
+    case dispid::Name:                                                                             \
         return invokeTyped(t, &I::Name, args, result);
         VKT_METHODS(VKT_CASE_METHOD)
 #undef VKT_CASE_METHOD
-    default: return com::DISP_E_MEMBERNOTFOUND;
+    default:
+        return com::DISP_E_MEMBERNOTFOUND;
     }
 }
 
@@ -93,7 +95,8 @@ HRESULT invokeVektra(VektraInterface &target, com::DISPID id, std::uint16_t flag
             std::uint16_t kind = 0;
             if (flags & com::InvokePropertyPut)
                 kind = com::InvokePropertyPut;
-            else if ((flags & com::InvokePropertyPutRef) && member->kind == MemberKind::ObjectProperty)
+            else if ((flags & com::InvokePropertyPutRef) &&
+                     member->kind == MemberKind::ObjectProperty)
                 kind = com::InvokePropertyPut;
             else if (flags & (com::InvokePropertyGet | com::InvokeMethod))
                 kind = com::InvokePropertyGet;

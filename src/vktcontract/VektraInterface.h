@@ -42,23 +42,41 @@ class VektraInterface
 public:
     virtual ~VektraInterface() = default;
 
-#define VKT_METHOD(Name, Id, Result, Params, Args)                                             \
-    virtual Result Name Params { return detail::emptyCall<&VektraInterface::Name> Args; }
+#define VKT_METHOD(Name, Id, Result, Params, Args)                                                 \
+    virtual Result Name Params                                                                     \
+    {                                                                                              \
+        return detail::emptyCall<&VektraInterface::Name> Args;                                     \
+    }
     VKT_METHODS(VKT_METHOD)
 #undef VKT_METHOD
 
-#define VKT_ACCESSORS(Name, Id, Type, Default, Kind)                                           \
-    virtual Type Name() { return props.Name; }                                                 \
-    virtual void set##Name(In<Type> value) { props.Name = value; }
-#define VKT_READ_ONLY(Name, Id, Type)                                                          \
-    virtual Type Name() { return Type{}; }
+#define VKT_ACCESSORS(Name, Id, Type, Default, Kind)                                               \
+    virtual Type Name()                                                                            \
+    {                                                                                              \
+        return props.Name;                                                                         \
+    }                                                                                              \
+    virtual void set##Name(In<Type> value)                                                         \
+    {                                                                                              \
+        props.Name = value;                                                                        \
+    }
+#define VKT_READ_ONLY(Name, Id, Type)                                                              \
+    virtual Type Name()                                                                            \
+    {                                                                                              \
+        return Type{};                                                                             \
+    }
     VKT_PROPERTIES(VKT_ACCESSORS, VKT_READ_ONLY)
 #undef VKT_ACCESSORS
 #undef VKT_READ_ONLY
 
     /// The stock font object (a dispatch object with Name, Size, Bold, Italic, ...).
-    virtual com::ComPtr<com::IDispatch> Font() { return font; }
-    virtual void setFont(const com::ComPtr<com::IDispatch> &value) { font = value; }
+    virtual com::ComPtr<com::IDispatch> Font()
+    {
+        return font;
+    }
+    virtual void setFont(const com::ComPtr<com::IDispatch> &value)
+    {
+        font = value;
+    }
 
 protected:
     VektraProperties props;

@@ -17,8 +17,7 @@ using K = MemberKind;
 
 // --- argument types and names, read off the typed members ------------------------------
 
-template <class T>
-constexpr ArgType argTypeOf()
+template <class T> constexpr ArgType argTypeOf()
 {
     if constexpr (std::is_void_v<T>)
         return A::None;
@@ -53,8 +52,7 @@ constexpr bool isNameChar(char c)
 
 /// The names of a row's list as the preprocessor spells it, "(a, b, c)" or
 /// "(std::int32_t a, double &b)": the last identifier of each comma-separated item.
-template <std::size_t N>
-constexpr std::array<std::string_view, N> namesOf(std::string_view list)
+template <std::size_t N> constexpr std::array<std::string_view, N> namesOf(std::string_view list)
 {
     std::array<std::string_view, N> out{};
     list.remove_prefix(1); // "("
@@ -78,14 +76,15 @@ template <auto Fn, std::size_t... I>
 constexpr auto paramsOf(std::string_view names, std::index_sequence<I...>)
 {
     [[maybe_unused]] const auto n = namesOf<sizeof...(I)>(names);
-    return std::array<ParamInfo, sizeof...(I)>{ParamInfo{n[I], argTypeOf<detail::ParamOf<Fn, I>>()}...};
+    return std::array<ParamInfo, sizeof...(I)>{
+        ParamInfo{n[I], argTypeOf<detail::ParamOf<Fn, I>>()}...};
 }
 
 /// The parameter rows of a method: names from the row's arguments, types from the member.
-template <auto Fn>
-constexpr auto paramsOf(std::string_view names)
+template <auto Fn> constexpr auto paramsOf(std::string_view names)
 {
-    return paramsOf<Fn>(names, std::make_index_sequence<detail::MemberSignature<decltype(Fn)>::arity>());
+    return paramsOf<Fn>(names,
+                        std::make_index_sequence<detail::MemberSignature<decltype(Fn)>::arity>());
 }
 
 /// Whether a row's arguments name its parameters, in their order.
@@ -96,9 +95,9 @@ constexpr bool argumentsNameParameters(std::string_view params, std::string_view
 }
 
 // One parameter array per method (an empty list is an empty array).
-#define VKT_PARAMS(Name, Id, Result, Params, Args)                                             \
-    constexpr auto params##Name = paramsOf<&VektraInterface::Name>(#Args);                     \
-    static_assert(argumentsNameParameters<params##Name.size()>(#Params, #Args),                \
+#define VKT_PARAMS(Name, Id, Result, Params, Args)                                                 \
+    constexpr auto params##Name = paramsOf<&VektraInterface::Name>(#Args);                         \
+    static_assert(argumentsNameParameters<params##Name.size()>(#Params, #Args),                    \
                   #Name ": the arguments must name the parameters in their order");
 VKT_METHODS(VKT_PARAMS)
 #undef VKT_PARAMS
@@ -111,18 +110,17 @@ constexpr bool byId(const MemberInfo &a, const MemberInfo &b)
 // Every member of _DVektra in number order: the stock members first (negative numbers).
 constexpr auto memberTable = [] {
     std::array rows{
-#define VKT_ROW_RW(Name, Id, Type, Default, Kind)                                              \
+#define VKT_ROW_RW(Name, Id, Type, Default, Kind)                                                  \
     MemberInfo{#Name, dispid::Name, K::Property, argTypeOf<Type>(), {}},
-#define VKT_ROW_RO(Name, Id, Type)                                                             \
+#define VKT_ROW_RO(Name, Id, Type)                                                                 \
     MemberInfo{#Name, dispid::Name, K::ReadOnlyProperty, argTypeOf<Type>(), {}},
-#define VKT_ROW_METHOD(Name, Id, Result, Params, Args)                                         \
+#define VKT_ROW_METHOD(Name, Id, Result, Params, Args)                                             \
     MemberInfo{#Name, dispid::Name, K::Method, argTypeOf<Result>(), params##Name},
-        VKT_PROPERTIES(VKT_ROW_RW, VKT_ROW_RO)
-        VKT_METHODS(VKT_ROW_METHOD)
+        VKT_PROPERTIES(VKT_ROW_RW, VKT_ROW_RO) VKT_METHODS(VKT_ROW_METHOD)
 #undef VKT_ROW_RW
 #undef VKT_ROW_RO
 #undef VKT_ROW_METHOD
-        MemberInfo{"Font", dispid::Font, K::ObjectProperty, A::Dispatch, {}},
+            MemberInfo{"Font", dispid::Font, K::ObjectProperty, A::Dispatch, {}},
     };
     std::sort(rows.begin(), rows.end(), byId);
     return rows;

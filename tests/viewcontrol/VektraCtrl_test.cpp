@@ -28,16 +28,23 @@ public:
         log.push_back("OnVKTMouseMove " + std::to_string(b) + " " + std::to_string(s) + " " +
                       std::to_string(int(x)) + " " + std::to_string(int(y)));
     }
-    void OnVKTDragDrop(const std::string &t, double, double) override { log.push_back("Drop " + t); }
+    void OnVKTDragDrop(const std::string &t, double, double) override
+    {
+        log.push_back("Drop " + t);
+    }
     void ToolPosition(double x, double y, double z) override
     {
-        log.push_back("ToolPosition " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
-                      std::to_string(int(z)));
+        log.push_back("ToolPosition " + std::to_string(int(x)) + " " + std::to_string(int(y)) +
+                      " " + std::to_string(int(z)));
     }
-    void KeyDown(std::int16_t &key, std::int16_t) override { key = static_cast<std::int16_t>(key + 1); }
+    void KeyDown(std::int16_t &key, std::int16_t) override
+    {
+        key = static_cast<std::int16_t>(key + 1);
+    }
     void MouseUp(std::int16_t b, std::int16_t, std::int32_t x, std::int32_t y) override
     {
-        log.push_back("MouseUp " + std::to_string(b) + " " + std::to_string(x) + " " + std::to_string(y));
+        log.push_back("MouseUp " + std::to_string(b) + " " + std::to_string(x) + " " +
+                      std::to_string(y));
     }
 };
 
@@ -130,14 +137,17 @@ TEST(VektraCtrl, OutOfRangeCallsThroughTheDispatchChangeNothing)
         const char *name;
         std::function<void()> call;
     } cases[] = {
-        {"AddMove on layer 3", [&] { client.AddMove(3, 2, 0, vktStyleSolid, 0, 0, 0, 1, 1, 1, 60); }},
+        {"AddMove on layer 3",
+         [&] { client.AddMove(3, 2, 0, vktStyleSolid, 0, 0, 0, 1, 1, 1, 60); }},
         {"AddMarker on layer -2", [&] { client.AddMarker(-2, 2, 0, 1.0f, 0, 0, 0, 0); }},
         {"AddToolchange on layer 4", [&] { client.AddToolchange(4, 1); }},
         {"Clear of layer 7", [&] { client.Clear(7); }},
         {"Remove on layer 4", [&] { client.Remove(4, 0, 100); }},
         {"SetColor on layer 3", [&] { client.SetColor(3, 0, 100, 0x00FF00); }},
-        {"DefineToolLinear of tool 128", [&] { client.DefineToolLinear(128, true, 0, 0, 5, 1, 0); }},
-        {"DefineToolArc of tool -129", [&] { client.DefineToolArc(-129, true, 3, 0, 3, 0, 90, 0); }},
+        {"DefineToolLinear of tool 128",
+         [&] { client.DefineToolLinear(128, true, 0, 0, 5, 1, 0); }},
+        {"DefineToolArc of tool -129",
+         [&] { client.DefineToolArc(-129, true, 3, 0, 3, 0, 90, 0); }},
         {"ClearTool -1", [&] { client.ClearTool(-1); }},
         {"ClearTool 255", [&] { client.ClearTool(255); }},
     };

@@ -101,8 +101,8 @@ com::HRESULT VektraCtrl::GetIDsOfNames(std::string_view name, com::DISPID &id)
     return m ? com::S_OK : com::DISP_E_UNKNOWNNAME;
 }
 
-com::HRESULT VektraCtrl::Invoke(com::DISPID id, std::uint16_t flags, std::span<const com::Variant> args,
-                                com::Variant *result)
+com::HRESULT VektraCtrl::Invoke(com::DISPID id, std::uint16_t flags,
+                                std::span<const com::Variant> args, com::Variant *result)
 {
     // A handler of an event raised inside the call may release the host's last
     // reference; the object must live until the call returns.
@@ -159,34 +159,52 @@ com::HRESULT VektraCtrl::GetPages(std::vector<com::Guid> &pages)
 
 // Plain: the value is stored in the engine's record, nothing else happens, not even the
 // modified flag.
-#define VKT_PROPERTY_Plain(Name, Type)                                                         \
-    Type VektraCtrl::Name() { return control.props().Name; }                                   \
-    void VektraCtrl::set##Name(In<Type> value) { control.props().Name = value; }
+#define VKT_PROPERTY_Plain(Name, Type)                                                             \
+    Type VektraCtrl::Name()                                                                        \
+    {                                                                                              \
+        return control.props().Name;                                                               \
+    }                                                                                              \
+    void VektraCtrl::set##Name(In<Type> value)                                                     \
+    {                                                                                              \
+        control.props().Name = value;                                                              \
+    }
 
 // Stored: the value is stored and the persisted state counts as changed.
-#define VKT_PROPERTY_Stored(Name, Type)                                                        \
-    Type VektraCtrl::Name() { return control.props().Name; }                                   \
-    void VektraCtrl::set##Name(In<Type> value)                                                 \
-    {                                                                                          \
-        control.props().Name = value;                                                          \
-        modified();                                                                            \
+#define VKT_PROPERTY_Stored(Name, Type)                                                            \
+    Type VektraCtrl::Name()                                                                        \
+    {                                                                                              \
+        return control.props().Name;                                                               \
+    }                                                                                              \
+    void VektraCtrl::set##Name(In<Type> value)                                                     \
+    {                                                                                              \
+        control.props().Name = value;                                                              \
+        modified();                                                                                \
     }
 
 // Acting and Engine: the engine's own getter and setter (its action, or its own storage),
 // and the state counts as changed.
-#define VKT_PROPERTY_Acting(Name, Type)                                                        \
-    Type VektraCtrl::Name() { return control.Name(); }                                         \
-    void VektraCtrl::set##Name(In<Type> value)                                                 \
-    {                                                                                          \
-        control.set##Name(value);                                                              \
-        modified();                                                                            \
+#define VKT_PROPERTY_Acting(Name, Type)                                                            \
+    Type VektraCtrl::Name()                                                                        \
+    {                                                                                              \
+        return control.Name();                                                                     \
+    }                                                                                              \
+    void VektraCtrl::set##Name(In<Type> value)                                                     \
+    {                                                                                              \
+        control.set##Name(value);                                                                  \
+        modified();                                                                                \
     }
 #define VKT_PROPERTY_Engine(Name, Type) VKT_PROPERTY_Acting(Name, Type)
 
 // Quiet: the engine's getter and setter, and the state does not count as changed.
-#define VKT_PROPERTY_Quiet(Name, Type)                                                         \
-    Type VektraCtrl::Name() { return control.Name(); }                                         \
-    void VektraCtrl::set##Name(In<Type> value) { control.set##Name(value); }
+#define VKT_PROPERTY_Quiet(Name, Type)                                                             \
+    Type VektraCtrl::Name()                                                                        \
+    {                                                                                              \
+        return control.Name();                                                                     \
+    }                                                                                              \
+    void VektraCtrl::set##Name(In<Type> value)                                                     \
+    {                                                                                              \
+        control.set##Name(value);                                                                  \
+    }
 
 #define VKT_PROPERTY_RW(Name, Id, Type, Default, Kind) VKT_PROPERTY_##Kind(Name, Type)
 #define VKT_PROPERTY_RO(Name, Id, Type)

@@ -42,7 +42,8 @@ public:
     com::HRESULT Invoke(com::DISPID id, std::uint16_t flags, std::span<const com::Variant> args,
                         com::Variant *result) override;
     // IConnectionPointContainer
-    com::HRESULT FindConnectionPoint(const com::Guid &eventIid, com::IConnectionPoint **out) override;
+    com::HRESULT FindConnectionPoint(const com::Guid &eventIid,
+                                     com::IConnectionPoint **out) override;
     // IPersistPropertyBag
     com::HRESULT GetClassID(com::Guid &clsid) override;
     com::HRESULT InitNew() override;
@@ -74,18 +75,24 @@ private:
 
     // _DVektra, typed (VektraInterface): every method is the engine's of the same name,
     // which applies the layer, tool, axis and busy rules itself.
-#define VKT_CTRL_METHOD(Name, Id, Result, Params, Args)                                        \
-    Result Name Params override { return control.Name Args; }
+#define VKT_CTRL_METHOD(Name, Id, Result, Params, Args)                                            \
+    Result Name Params override                                                                    \
+    {                                                                                              \
+        return control.Name Args;                                                                  \
+    }
     VKT_METHODS(VKT_CTRL_METHOD)
 #undef VKT_CTRL_METHOD
 
-#define VKT_CTRL_RW(Name, Id, Type, Default, Kind)                                             \
-    Type Name() override;                                                                      \
+#define VKT_CTRL_RW(Name, Id, Type, Default, Kind)                                                 \
+    Type Name() override;                                                                          \
     void set##Name(In<Type> value) override;
 // The engine's values are wider where the contract's are not (the window id is 32 bits
 // wide in the contract; X11 window ids fit).
-#define VKT_CTRL_RO(Name, Id, Type)                                                            \
-    Type Name() override { return static_cast<Type>(control.Name()); }
+#define VKT_CTRL_RO(Name, Id, Type)                                                                \
+    Type Name() override                                                                           \
+    {                                                                                              \
+        return static_cast<Type>(control.Name());                                                  \
+    }
     VKT_PROPERTIES(VKT_CTRL_RW, VKT_CTRL_RO)
 #undef VKT_CTRL_RW
 #undef VKT_CTRL_RO
