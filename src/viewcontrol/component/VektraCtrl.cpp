@@ -157,9 +157,9 @@ com::HRESULT VektraCtrl::GetPages(std::vector<com::Guid> &pages)
 // --- properties -----------------------------------------------------------------------
 // By the kind of the property's row in the member table.
 
-// Plain: the value is stored in the engine's record, nothing else happens, not even the
-// modified flag.
-#define VKT_PROPERTY_Plain(Name, Type)                                                             \
+// Where a kind keeps the value (the engine's record, or behind the engine's getter and
+// setter, which act on it) and whether a set marks the persisted state modified.
+#define VKT_IN_RECORD(Name, Type, Mark)                                                            \
     Type VektraCtrl::Name()                                                                        \
     {                                                                                              \
         return control.props().Name;                                                               \
@@ -167,23 +167,9 @@ com::HRESULT VektraCtrl::GetPages(std::vector<com::Guid> &pages)
     void VektraCtrl::set##Name(In<Type> value)                                                     \
     {                                                                                              \
         control.props().Name = value;                                                              \
+        Mark;                                                                                      \
     }
-
-// Stored: the value is stored and the persisted state counts as changed.
-#define VKT_PROPERTY_Stored(Name, Type)                                                            \
-    Type VektraCtrl::Name()                                                                        \
-    {                                                                                              \
-        return control.props().Name;                                                               \
-    }                                                                                              \
-    void VektraCtrl::set##Name(In<Type> value)                                                     \
-    {                                                                                              \
-        control.props().Name = value;                                                              \
-        modified();                                                                                \
-    }
-
-// Acting and Engine: the engine's own getter and setter (its action, or its own storage),
-// and the state counts as changed.
-#define VKT_PROPERTY_Acting(Name, Type)                                                            \
+#define VKT_IN_ENGINE(Name, Type, Mark)                                                            \
     Type VektraCtrl::Name()                                                                        \
     {                                                                                              \
         return control.Name();                                                                     \
@@ -191,20 +177,13 @@ com::HRESULT VektraCtrl::GetPages(std::vector<com::Guid> &pages)
     void VektraCtrl::set##Name(In<Type> value)                                                     \
     {                                                                                              \
         control.set##Name(value);                                                                  \
-        modified();                                                                                \
+        Mark;                                                                                      \
     }
-#define VKT_PROPERTY_Engine(Name, Type) VKT_PROPERTY_Acting(Name, Type)
-
-// Quiet: the engine's getter and setter, and the state does not count as changed.
-#define VKT_PROPERTY_Quiet(Name, Type)                                                             \
-    Type VektraCtrl::Name()                                                                        \
-    {                                                                                              \
-        return control.Name();                                                                     \
-    }                                                                                              \
-    void VektraCtrl::set##Name(In<Type> value)                                                     \
-    {                                                                                              \
-        control.set##Name(value);                                                                  \
-    }
+#define VKT_PROPERTY_Plain(Name, Type) VKT_IN_RECORD(Name, Type, )
+#define VKT_PROPERTY_Stored(Name, Type) VKT_IN_RECORD(Name, Type, modified())
+#define VKT_PROPERTY_Acting(Name, Type) VKT_IN_ENGINE(Name, Type, modified())
+#define VKT_PROPERTY_Quiet(Name, Type) VKT_IN_ENGINE(Name, Type, )
+#define VKT_PROPERTY_Engine(Name, Type) VKT_IN_ENGINE(Name, Type, modified())
 
 #define VKT_PROPERTY_RW(Name, Id, Type, Default, Kind) VKT_PROPERTY_##Kind(Name, Type)
 #define VKT_PROPERTY_RO(Name, Id, Type)
@@ -216,6 +195,8 @@ VKT_PROPERTIES(VKT_PROPERTY_RW, VKT_PROPERTY_RO)
 #undef VKT_PROPERTY_Acting
 #undef VKT_PROPERTY_Engine
 #undef VKT_PROPERTY_Quiet
+#undef VKT_IN_RECORD
+#undef VKT_IN_ENGINE
 
 com::ComPtr<com::IDispatch> VektraCtrl::Font()
 {
