@@ -117,11 +117,14 @@ enum : com::DISPID {
 #define VKT_ID_RW(Name, Id, Type, Default, Kind) Name = Id,
 #define VKT_ID_RO(Name, Id, Type) Name = Id,
 #define VKT_ID_METHOD(Name, Id, Result, Params, Args) Name = Id,
-    VKT_PROPERTIES(VKT_ID_RW, VKT_ID_RO) VKT_METHODS(VKT_ID_METHOD)
+    // clang-format off
+    VKT_PROPERTIES(VKT_ID_RW, VKT_ID_RO)
+    VKT_METHODS(VKT_ID_METHOD)
 #undef VKT_ID_RW
 #undef VKT_ID_RO
 #undef VKT_ID_METHOD
-        Font = -512, ///< the stock font object
+    Font = -512, ///< the stock font object
+    // clang-format on
 };
 } // namespace dispid
 

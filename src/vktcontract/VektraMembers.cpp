@@ -116,11 +116,14 @@ constexpr auto memberTable = [] {
     MemberInfo{#Name, dispid::Name, K::ReadOnlyProperty, argTypeOf<Type>(), {}},
 #define VKT_ROW_METHOD(Name, Id, Result, Params, Args)                                             \
     MemberInfo{#Name, dispid::Name, K::Method, argTypeOf<Result>(), params##Name},
-        VKT_PROPERTIES(VKT_ROW_RW, VKT_ROW_RO) VKT_METHODS(VKT_ROW_METHOD)
+        // clang-format off
+        VKT_PROPERTIES(VKT_ROW_RW, VKT_ROW_RO)
+        VKT_METHODS(VKT_ROW_METHOD)
 #undef VKT_ROW_RW
 #undef VKT_ROW_RO
 #undef VKT_ROW_METHOD
-            MemberInfo{"Font", dispid::Font, K::ObjectProperty, A::Dispatch, {}},
+        MemberInfo{"Font", dispid::Font, K::ObjectProperty, A::Dispatch, {}},
+        // clang-format on
     };
     std::sort(rows.begin(), rows.end(), byId);
     return rows;
