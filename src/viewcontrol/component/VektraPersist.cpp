@@ -36,37 +36,71 @@ struct Row
 
 const P kDefaults{};
 
-template <class T> AnyField field(T P::*member, const T &fallback)
+template <class T> Row saved(const char *name, T P::*member, const T &fallback)
 {
-    return Field<T>{member, fallback};
+    return {name, Field<T>{member, fallback}};
 }
 
 // The saved order. A property's persistence default is its default in the member table
 // unless its row here names another one.
-#define VKT_SAVED(Name) {#Name, field(&P::Name, kDefaults.Name)},
-#define VKT_SAVED_OR(Name, Fallback) {#Name, field(&P::Name, decltype(P::Name)(Fallback))},
+#define VKT_SAVED(Name) saved(#Name, &P::Name, kDefaults.Name)
+#define VKT_SAVED_OR(Name, Fallback) saved(#Name, &P::Name, decltype(P::Name)(Fallback))
 const Row rows[] = {
-    VKT_SAVED(EnableFreeCam) VKT_SAVED(ShowAxis) VKT_SAVED(ShowAxisInteractive) VKT_SAVED(
-        ShowMiniAxis) VKT_SAVED(ShowMoves) VKT_SAVED(ShowMovesInteractive) VKT_SAVED(ShowBounds)
-        VKT_SAVED(ShowBoundsInteractive) VKT_SAVED(ShowPointer) VKT_SAVED(ShowModel)
-            VKT_SAVED(ShowModelInteractive) VKT_SAVED(ShowTool) VKT_SAVED(Animation) VKT_SAVED(
-                AnimationOutColor) VKT_SAVED(AnimationOutStyle) VKT_SAVED(AnimationSpeed)
-                VKT_SAVED(Fov) VKT_SAVED(Mode) VKT_SAVED(BoundsColor) VKT_SAVED(WrapMouse)
-                    VKT_SAVED(Resolution) VKT_SAVED(LimitOrbit) VKT_SAVED(
-                        SelectThreshold) VKT_SAVED(WheelUpFactor) VKT_SAVED(WheelDownFactor)
-                        VKT_SAVED(WheelPan) VKT_SAVED(ZoomPan) VKT_SAVED(PointerImage) VKT_SAVED(
-                            MiniAxisScale) VKT_SAVED(AxisTextX) VKT_SAVED(AxisTextY)
-                            VKT_SAVED(AxisTextZ) VKT_SAVED(Precision) VKT_SAVED(CalcMethod)
-                                VKT_SAVED(LightPositionX) VKT_SAVED(LightPositionY) VKT_SAVED(
-                                    LightPositionZ) VKT_SAVED(ModelColor) VKT_SAVED(ModelColorize)
-                                    VKT_SAVED(BackColor2) VKT_SAVED(Locked) VKT_SAVED(ZoomFactor)
-                                        VKT_SAVED(ZoomFactorMin) VKT_SAVED(ZoomFactorMax)
-                                            VKT_SAVED(SceneAntiAliasing) VKT_SAVED(ToolTipVisible)
-                                                VKT_SAVED(ToolTipOffsetX) VKT_SAVED(ToolTipOffsetY)
-                                                    VKT_SAVED(ToolTipDelay)
+    VKT_SAVED(EnableFreeCam),
+    VKT_SAVED(ShowAxis),
+    VKT_SAVED(ShowAxisInteractive),
+    VKT_SAVED(ShowMiniAxis),
+    VKT_SAVED(ShowMoves),
+    VKT_SAVED(ShowMovesInteractive),
+    VKT_SAVED(ShowBounds),
+    VKT_SAVED(ShowBoundsInteractive),
+    VKT_SAVED(ShowPointer),
+    VKT_SAVED(ShowModel),
+    VKT_SAVED(ShowModelInteractive),
+    VKT_SAVED(ShowTool),
+    VKT_SAVED(Animation),
+    VKT_SAVED(AnimationOutColor),
+    VKT_SAVED(AnimationOutStyle),
+    VKT_SAVED(AnimationSpeed),
+    VKT_SAVED(Fov),
+    VKT_SAVED(Mode),
+    VKT_SAVED(BoundsColor),
+    VKT_SAVED(WrapMouse),
+    VKT_SAVED(Resolution),
+    VKT_SAVED(LimitOrbit),
+    VKT_SAVED(SelectThreshold),
+    VKT_SAVED(WheelUpFactor),
+    VKT_SAVED(WheelDownFactor),
+    VKT_SAVED(WheelPan),
+    VKT_SAVED(ZoomPan),
+    VKT_SAVED(PointerImage),
+    VKT_SAVED(MiniAxisScale),
+    VKT_SAVED(AxisTextX),
+    VKT_SAVED(AxisTextY),
+    VKT_SAVED(AxisTextZ),
+    VKT_SAVED(Precision),
+    VKT_SAVED(CalcMethod),
+    VKT_SAVED(LightPositionX),
+    VKT_SAVED(LightPositionY),
+    VKT_SAVED(LightPositionZ),
+    VKT_SAVED(ModelColor),
+    VKT_SAVED(ModelColorize),
+    VKT_SAVED(BackColor2),
+    VKT_SAVED(Locked),
+    VKT_SAVED(ZoomFactor),
+    VKT_SAVED(ZoomFactorMin),
+    VKT_SAVED(ZoomFactorMax),
+    VKT_SAVED(SceneAntiAliasing),
+    VKT_SAVED(ToolTipVisible),
+    VKT_SAVED(ToolTipOffsetX),
+    VKT_SAVED(ToolTipOffsetY),
+    VKT_SAVED(ToolTipDelay),
     // A saved state without these two gives 0, unlike a new control (10000 and 2000).
-    VKT_SAVED_OR(ToolTipHide, 0) VKT_SAVED(ToolTipCaption) VKT_SAVED(MouseCapture)
-        VKT_SAVED_OR(CalcTimerInterval, 0)};
+    VKT_SAVED_OR(ToolTipHide, 0),
+    VKT_SAVED(ToolTipCaption),
+    VKT_SAVED(MouseCapture),
+    VKT_SAVED_OR(CalcTimerInterval, 0),
+};
 #undef VKT_SAVED
 #undef VKT_SAVED_OR
 

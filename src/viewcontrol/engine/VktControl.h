@@ -67,9 +67,9 @@ public:
 /// The persisted properties of the control, as plain values: every row of the member
 /// table (VektraMembers.def) but the read-only ones and those of kind Engine, with the
 /// table's defaults. Loading a saved state or resetting writes them straight into
-/// `VktControl::props()`, without the actions of the
-/// setters below (a loaded `Animation` true starts nothing; loaded axis texts reach the
-/// labels when the window is next created). The initial values are the constructor
+/// `VktControl::props()`, without the actions of the setters below (a loaded
+/// `Animation` true starts nothing; loaded axis texts reach the labels when the window
+/// is next created). The initial values are the constructor
 /// defaults. Colours are OLE colours (0x00BBGGRR or 0x80000000 + system colour index)
 /// and stay so; they are translated where they are used.
 struct VktProperties
