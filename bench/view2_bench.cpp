@@ -6,8 +6,8 @@
 // 100 x 100 block at Precision 0.1 (about a million nodes), from the first calculation
 // step to OnFinished, the events pumped between elements as in the view.
 
-#include "viewcontrol/VktControl.h"
-#include "viewcontrol/VktStock.h"
+#include "viewcontrol/engine/VktControl.h"
+#include "viewcontrol/engine/VktStock.h"
 
 #include <benchmark/benchmark.h>
 

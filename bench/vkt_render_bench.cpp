@@ -4,7 +4,7 @@
 // Memory figures are counters: bytes of resident memory per move added before the first
 // frame, and the draw arrays (the copy made for drawing) apart.
 
-#include "viewcontrol/VktControl.h"
+#include "viewcontrol/engine/VktControl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TypedInvoke.h"
 #include "VektraContract.h"
 #include "VektraEvents.h"
 #include "VektraInterface.h"
@@ -71,62 +72,24 @@ public:
     com::HRESULT save(com::IPropertyBag &bag, bool clearDirty = true);
     bool isDirty();
 
-    void SetView(std::int32_t view) override;
-    void SetZoom(std::int32_t zoom) override;
-    void AddMove(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
-                 double x1, double y1, double z1, double x2, double y2, double z2,
-                 std::int32_t speed) override;
-    void AddArc(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style, double x,
-                double y, double z, std::int32_t plane, double radius, double angle1, double angle2,
-                bool cw, double height, std::int32_t speed) override;
-    void AddMoveEx(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
-                   float Width, double x1, double y1, double z1, double x2, double y2, double z2,
-                   std::int32_t speed) override;
-    void AddArcEx(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
-                  float Width, double x, double y, double z, std::int32_t plane, double radius,
-                  double angle1, double angle2, bool cw, double height, std::int32_t speed) override;
-    void AddText(std::int32_t layer, std::int32_t id, std::uint32_t Color, std::int32_t Style,
-                 std::int32_t align, double x, double y, double z, const std::string &text) override;
-    void SetColor(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::uint32_t Color) override;
-    void SetStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::int32_t Style) override;
-    void GetBounds(double &x1, double &y1, double &z1, double &x2, double &y2, double &z2) override;
-    void Remove(std::int32_t layer, std::int32_t id1, std::int32_t id2) override;
-    void Clear(std::int32_t layer) override;
-    void SetPointer(double x, double y, double z) override;
-    void SetColorStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::uint32_t Color,
-                       std::int32_t Style) override;
-    void ClearAll() override;
-    void RefreshLayer(std::int32_t layer) override;
-    void ClearAllTools() override;
-    void ClearTool(std::int16_t tool) override;
-    void DefineToolLinear(std::int16_t tool, bool cutting, double z1, double r1, double z2, double r2,
-                          std::uint32_t Color) override;
-    void DefineToolArc(std::int16_t tool, bool cutting, double zc, double rc, double radius,
-                       double angle1, double angle2, std::uint32_t Color) override;
-    void LoadPointer(const std::string &strFilename) override;
-    void SetModelSize(double x1, double y1, double z1, double x2, double y2, double z2) override;
-    void AddToolchange(std::int32_t layer, std::int16_t tool) override;
-    void DrawRandom() override;
-    void SetAxes(const com::Variant &Axes) override;
-    void SetAxesArr(const com::Variant &AxesArr) override;
-    void SetAxesInt(const com::Variant &Axes) override;
-    void GetCanvas(double &x1, double &y1, double &x2, double &y2) override;
-    void SetCanvas(double x1, double y1, double x2, double y2) override;
-    void SetAxis(std::int32_t Axis, std::uint32_t Color, std::int32_t Style, float Width,
-                 float Extension) override;
-    void SetZoomRect(std::uint32_t Color, std::int32_t Style, float Width) override;
-    std::int32_t GetCount(std::int32_t layer) override;
-    void AddMarker(std::int32_t layer, std::int32_t id, std::uint32_t Color, float Width, double x,
-                   double y, double z, std::int32_t speed) override;
-    bool SaveAsBitmap(const std::string &FileName) override;
-    void Render() override;
-    void Refresh() override;
+#define VKT_CLIENT_METHOD(Name, Id, Result, Params, Args) Result Name Params override;
+    VKT_METHODS(VKT_CLIENT_METHOD)
+#undef VKT_CLIENT_METHOD
 
-#define VKT_CLIENT_RW(Name, Type, Default)                                                     \
-    Type Name() override { return getAs<Type>(dispid::Name); }                                 \
-    void set##Name(In<Type> value) override { putValue(dispid::Name, toArgument(value)); }
-#define VKT_CLIENT_RO(Name, Type)                                                              \
-    Type Name() override { return getAs<Type>(dispid::Name); }
+#define VKT_CLIENT_RW(Name, Id, Type, Default, Kind)                                               \
+    Type Name() override                                                                           \
+    {                                                                                              \
+        return getAs<Type>(dispid::Name);                                                          \
+    }                                                                                              \
+    void set##Name(In<Type> value) override                                                        \
+    {                                                                                              \
+        putValue(dispid::Name, detail::toVariant(value));                                          \
+    }
+#define VKT_CLIENT_RO(Name, Id, Type)                                                              \
+    Type Name() override                                                                           \
+    {                                                                                              \
+        return getAs<Type>(dispid::Name);                                                          \
+    }
     VKT_PROPERTIES(VKT_CLIENT_RW, VKT_CLIENT_RO)
 #undef VKT_CLIENT_RW
 #undef VKT_CLIENT_RO
@@ -139,19 +102,11 @@ public:
     com::HRESULT putProperty(com::DISPID id, const com::Variant &value);
 
 private:
-    template <class T>
-    T getAs(com::DISPID id);
+    template <class T> T getAs(com::DISPID id);
     void putValue(com::DISPID id, const com::Variant &value);
-    // One exact overload per property type: a colour must become a colour, and a Boolean
-    // must not be taken for a number.
-    static com::Variant toArgument(bool v);
-    static com::Variant toArgument(std::int16_t v);
-    static com::Variant toArgument(std::int32_t v);
-    static com::Variant toArgument(std::uint32_t v);
-    static com::Variant toArgument(float v);
-    static com::Variant toArgument(double v);
-    static com::Variant toArgument(const std::string &v);
-    void method(com::DISPID id, std::span<const com::Variant> args, com::Variant *result = nullptr);
+    /// A method call by number with the arguments converted by the member's parameter
+    /// types (outputs start at 0 and come back through references).
+    template <com::DISPID Id, auto Fn, class... A> detail::ResultOf<Fn> callMethod(A &...args);
 
     com::ComPtr<com::IDispatch> control;
     com::ComPtr<VektraEventSink> sink;

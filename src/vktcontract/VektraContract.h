@@ -3,6 +3,8 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Guid.h"
 
+#include "VektraMembers.def"
+
 #include <cstdint>
 #include <string_view>
 
@@ -20,8 +22,10 @@ namespace vektra {
 inline constexpr com::Guid LIBID_VEKTRA6Lib = com::guidOf("{B1B5A1A9-82D0-4B45-BCC1-D789B46B60A2}");
 inline constexpr com::Guid CLSID_Vektra6 = com::guidOf("{6991841E-CB49-4202-8BBE-F63BC0668C5F}");
 inline constexpr com::Guid IID__DVektra = com::guidOf("{4C3E53A8-1559-4D1B-94C1-3F4884D322E1}");
-inline constexpr com::Guid IID__DVektraEvents = com::guidOf("{D2350582-20AC-48F2-AF41-4D8CE9B9D079}");
-inline constexpr com::Guid CLSID_VektraPropPage = com::guidOf("{861F15A7-C91C-4741-9628-217C5A8B5996}");
+inline constexpr com::Guid IID__DVektraEvents =
+    com::guidOf("{D2350582-20AC-48F2-AF41-4D8CE9B9D079}");
+inline constexpr com::Guid CLSID_VektraPropPage =
+    com::guidOf("{861F15A7-C91C-4741-9628-217C5A8B5996}");
 
 inline constexpr std::string_view kProgId = "VEKTRA.VektraCtrl.1";
 inline constexpr std::string_view kPropPageProgId = "VEKTRA.VektraPropPage.1";
@@ -31,9 +35,11 @@ inline constexpr std::string_view kTypeLibHelpFile = "Vektra.hlp";
 inline constexpr std::string_view kCoclassName = "Vektra6";
 inline constexpr std::string_view kCoclassHelpString = "Vektra Control";
 inline constexpr std::string_view kDispatchName = "_DVektra";
-inline constexpr std::string_view kDispatchHelpString = "Dispatch-Schnittstelle f\xC3\xBCr Vektra Control";
+inline constexpr std::string_view kDispatchHelpString =
+    "Dispatch-Schnittstelle f\xC3\xBCr Vektra Control";
 inline constexpr std::string_view kEventsName = "_DVektraEvents";
-inline constexpr std::string_view kEventsHelpString = "Ereignisschnittstelle f\xC3\xBCr Vektra Control";
+inline constexpr std::string_view kEventsHelpString =
+    "Ereignisschnittstelle f\xC3\xBCr Vektra Control";
 inline constexpr std::uint32_t kTypeLibLcid = 1033;
 /// The one version of the type library, of the class's registration and of the saved
 /// property state (0x50000 = 5.0).
@@ -105,117 +111,20 @@ struct AxisStyle
     float Width = 1.0f;
 };
 
-/// Member numbers of the dispatch interface _DVektra.
+/// Member numbers of the dispatch interface _DVektra, from the member table.
 namespace dispid {
 enum : com::DISPID {
-    // Properties.
-    EnableFreeCam = 1,
-    ShowAxis = 2,
-    ShowMoves = 3,
-    ShowBounds = 4,
-    BoundsColor = 5,
-    WrapMouse = 6,
-    Resolution = 7,
-    LimitOrbit = 8,
-    ShowMiniAxis = 9,
-    SelectThreshold = 10,
-    WheelUpFactor = 11,
-    WheelDownFactor = 12,
-    WheelPan = 13,
-    ZoomPan = 14,
-    ShowPointer = 15,
-    ShowAxisInteractive = 16,
-    ShowMovesInteractive = 17,
-    ShowBoundsInteractive = 18,
-    AnimationOutColor = 19,
-    AnimationOutStyle = 20,
-    ShowModel = 21,
-    ShowModelInteractive = 22,
-    ShowTool = 23,
-    CalcMethod = 24,
-    PointerImage = 25,
-    Fov = 26,
-    MiniAxisScale = 27,
-    AxisTextX = 28,
-    AxisTextY = 29,
-    AxisTextZ = 30,
-    Animation = 31,
-    Precision = 32,
-    LightPositionX = 33,
-    LightPositionY = 34,
-    ModelColor = 35,
-    ModelColorize = 36,
-    AnimationSpeed = 37,
-    BackColor2 = 38,
-    LightPositionZ = 39,
-    Mode = 40,
-    ZoomFactor = 41,
-    MouseCapture = 42,
-    OpenGLInfo = 43,
-    CCursor = 44,
-    SWRendering = 45,
-    ToolTipVisible = 46,
-    ToolTipOffsetX = 47,
-    ToolTipOffsetY = 48,
-    ToolTipDelay = 49,
-    ToolTipHide = 50,
-    ToolTipCaption = 51,
-    PolygonCount = 52,
-    MemoryUsage = 53,
-    MoveCount = 54,
-    RenderTime = 55,
-    SubMoveCount = 56,
-    IsBusy = 57,
-    Locked = 58,
-    ZoomFactorMin = 59,
-    ZoomFactorMax = 60,
-    ZoomScale = 61,
-    SceneAntiAliasing = 62,
-    CalcTimerInterval = 63,
-    // Methods.
-    SetView = 64,
-    SetZoom = 65,
-    AddMove = 66,
-    AddArc = 67,
-    AddMoveEx = 68,
-    AddArcEx = 69,
-    AddText = 70,
-    SetColor = 71,
-    SetStyle = 72,
-    GetBounds = 73,
-    Remove = 74,
-    Clear = 75,
-    SetPointer = 76,
-    SetColorStyle = 77,
-    ClearAll = 78,
-    RefreshLayer = 79,
-    ClearAllTools = 80,
-    ClearTool = 81,
-    DefineToolLinear = 82,
-    DefineToolArc = 83,
-    LoadPointer = 84,
-    SetModelSize = 85,
-    AddToolchange = 86,
-    DrawRandom = 87,
-    SetAxes = 88,
-    SetAxesArr = 89,
-    SetAxesInt = 90,
-    GetCanvas = 91,
-    SetCanvas = 92,
-    SetAxis = 93,
-    SetZoomRect = 94,
-    GetCount = 95,
-    AddMarker = 96,
-    SaveAsBitmap = 97,
-    Render = 98,
-    // Stock members.
-    Refresh = -550,
-    BackColor = -501,
-    BorderStyle = -504,
-    Font = -512,
-    Enabled = -514,
-    hWnd = -515,
-    Appearance = -520,
+#define VKT_ID_RW(Name, Id, Type, Default, Kind) Name = Id,
+#define VKT_ID_RO(Name, Id, Type) Name = Id,
+#define VKT_ID_METHOD(Name, Id, Result, Params, Args) Name = Id,
+    // clang-format off
+    VKT_PROPERTIES(VKT_ID_RW, VKT_ID_RO)
+    VKT_METHODS(VKT_ID_METHOD)
+#undef VKT_ID_RW
+#undef VKT_ID_RO
+#undef VKT_ID_METHOD
+    Font = -512, ///< the stock font object
+    // clang-format on
 };
 } // namespace dispid
 

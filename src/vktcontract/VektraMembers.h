@@ -8,15 +8,16 @@
 
 /// The member table of _DVektra and _DVektraEvents: every member's name, number, kind
 /// and argument types, shared by the control (which dispatches by it) and by hosts
-/// (which look names up in it). Rows are in number order; names are unique without
-/// regard to case.
+/// (which look names up in it). The rows of _DVektra are made from VektraMembers.def,
+/// their parameter types read off the typed members of VektraInterface. Rows are in
+/// number order; names are unique without regard to case.
 namespace vektra {
 
 /// Types of parameters, results and properties as the type library declares them.
 enum class ArgType : std::uint8_t {
-    None,       ///< no result
+    None, ///< no result
     I2,
-    I4,         ///< also every enumeration
+    I4, ///< also every enumeration
     R4,
     R8,
     Bool,

@@ -1,4 +1,4 @@
-#include "viewcontrol/VktBitmap.h"
+#include "viewcontrol/engine/VktBitmap.h"
 
 #include "SealedEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "viewcontrol/VktCamera.h"
+#include "viewcontrol/engine/VktCamera.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "viewcontrol/VktColor.h"
-#include "viewcontrol/VktControl.h"
-#include "viewcontrol/VktScene.h"
+#include "viewcontrol/engine/VktColor.h"
+#include "viewcontrol/engine/VktControl.h"
+#include "viewcontrol/engine/VktScene.h"
 
 #include "SealedEnvironment.h"
 

@@ -1,8 +1,8 @@
 // The display lists of a layer's draw cache under a real context: edits at the end of a
 // large layer recompile only the runs and buckets they touch, and the kept lists draw
 // the same pixels as a cache built afresh.
-#include "viewcontrol/VktDraw.h"
-#include "viewcontrol/VktScene.h"
+#include "viewcontrol/engine/VktDraw.h"
+#include "viewcontrol/engine/VktScene.h"
 
 #include <gtest/gtest.h>
 

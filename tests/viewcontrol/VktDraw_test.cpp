@@ -1,5 +1,5 @@
-#include "viewcontrol/VktDraw.h"
-#include "viewcontrol/VktScene.h"
+#include "viewcontrol/engine/VktDraw.h"
+#include "viewcontrol/engine/VktScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewcontrol/VktFonts.h"
+#include "viewcontrol/engine/VktFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // A shown view of 200 x 150 pixels on a black background with pixel probes.
-#include "viewcontrol/VktCamera.h"
-#include "viewcontrol/VktControl.h"
-#include "viewcontrol/VktScene.h"
-#include "viewcontrol/VktTools.h"
+#include "viewcontrol/engine/VktCamera.h"
+#include "viewcontrol/engine/VktControl.h"
+#include "viewcontrol/engine/VktScene.h"
+#include "viewcontrol/engine/VktTools.h"
 
 #include <gtest/gtest.h>
 

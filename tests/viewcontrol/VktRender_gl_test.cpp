@@ -1,8 +1,8 @@
 #include "VktGlFixture.h"
 
-#include "viewcontrol/VktCamera.h"
-#include "viewcontrol/VktControl.h"
-#include "viewcontrol/VktScene.h"
+#include "viewcontrol/engine/VktCamera.h"
+#include "viewcontrol/engine/VktControl.h"
+#include "viewcontrol/engine/VktScene.h"
 
 #include <gtest/gtest.h>
 

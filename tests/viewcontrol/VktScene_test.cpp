@@ -1,4 +1,4 @@
-#include "viewcontrol/VktScene.h"
+#include "viewcontrol/engine/VktScene.h"
 
 #include <gtest/gtest.h>
 

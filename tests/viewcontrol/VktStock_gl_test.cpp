@@ -1,6 +1,6 @@
 #include "VktGlFixture.h"
 
-#include "viewcontrol/VktTools.h"
+#include "viewcontrol/engine/VktTools.h"
 
 #include <QKeyEvent>
 

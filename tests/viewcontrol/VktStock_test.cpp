@@ -1,6 +1,6 @@
-#include "viewcontrol/VktControl.h"
-#include "viewcontrol/VktStock.h"
-#include "viewcontrol/VktTools.h"
+#include "viewcontrol/engine/VktControl.h"
+#include "viewcontrol/engine/VktStock.h"
+#include "viewcontrol/engine/VktTools.h"
 
 #include <gtest/gtest.h>
 

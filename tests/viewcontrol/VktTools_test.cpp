@@ -1,5 +1,5 @@
-#include "viewcontrol/VktControl.h"
-#include "viewcontrol/VktTools.h"
+#include "viewcontrol/engine/VktControl.h"
+#include "viewcontrol/engine/VktTools.h"
 
 #include <gtest/gtest.h>
 

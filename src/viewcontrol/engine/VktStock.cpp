@@ -431,13 +431,9 @@ void VktStockModel::cutSegment(const VktLayer &profile, Vec3 a, Vec3 b, bool col
                       std::min(ck1 + 2, k1));
 }
 
-void VktStockModel::draw() const
+void enableLitSurfaces()
 {
-    if (nx_ < 4 || ny_ < 4 || nz_ < 4 || !hasGrid())
-        return;
     const GLfloat specular[4] = {1, 1, 1, 1};
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glShadeModel(GL_SMOOTH);
     glEnable(GL_LIGHTING);
     // The normals are not unit length: rescaling alone would light them many times over.
@@ -446,6 +442,15 @@ void VktStockModel::draw() const
     glEnable(GL_COLOR_MATERIAL);
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
     glMaterialf(GL_FRONT, GL_SHININESS, 16.0f);
+}
+
+void VktStockModel::draw() const
+{
+    if (nx_ < 4 || ny_ < 4 || nz_ < 4 || !hasGrid())
+        return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    enableLitSurfaces();
 
     glColor3f(colorRed(color_), colorGreen(color_), colorBlue(color_));
     glBegin(GL_QUADS);

@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace com {
+class Variant;
+}
+
 namespace vkt {
 
 class VktScene;
@@ -31,10 +35,10 @@ class VktEvents
 public:
     virtual ~VktEvents() = default;
 
-    virtual void OnRender() {}                                        ///< after every normal frame
-    virtual void OnMode(std::int32_t mode) {}                         ///< drag start (mode), end (0)
+    virtual void OnRender() {}                ///< after every normal frame
+    virtual void OnMode(std::int32_t mode) {} ///< drag start (mode), end (0)
     virtual void OnDebugTrace(const std::string &text) {}
-    virtual void OnSelect(std::int32_t id) {}                         ///< after every picking pass
+    virtual void OnSelect(std::int32_t id) {} ///< after every picking pass
     virtual void OnAnimation(float percent) {}
     virtual void OnCalculation(float percent) {}
     virtual void OnVKTMouseMove(std::int16_t button, std::int16_t shift, double x, double y) {}
@@ -51,78 +55,40 @@ public:
     virtual void KeyDown(std::int16_t &keyCode, std::int16_t shift) {}
     virtual void KeyPress(std::int16_t &keyAscii) {}
     virtual void KeyUp(std::int16_t &keyCode, std::int16_t shift) {}
-    virtual void MouseDown(std::int16_t button, std::int16_t shift, std::int32_t x, std::int32_t y) {}
-    virtual void MouseMove(std::int16_t button, std::int16_t shift, std::int32_t x, std::int32_t y) {}
+    virtual void MouseDown(std::int16_t button, std::int16_t shift, std::int32_t x, std::int32_t y)
+    {
+    }
+    virtual void MouseMove(std::int16_t button, std::int16_t shift, std::int32_t x, std::int32_t y)
+    {
+    }
     virtual void MouseUp(std::int16_t button, std::int16_t shift, std::int32_t x, std::int32_t y) {}
 };
 
-/// The persisted properties of the control, as plain values: loading a saved state or
-/// resetting writes them straight into `VktControl::props()`, without the actions of the
-/// setters below (a loaded `Animation` true starts nothing; loaded axis texts reach the
-/// labels when the window is next created). The initial values are the constructor
+/// The persisted properties of the control, as plain values: every row of the member
+/// table (VektraMembers.def) but the read-only ones and those of kind Engine, with the
+/// table's defaults. Loading a saved state or resetting writes them straight into
+/// `VktControl::props()`, without the actions of the setters below (a loaded
+/// `Animation` true starts nothing; loaded axis texts reach the labels when the window
+/// is next created). The initial values are the constructor
 /// defaults. Colours are OLE colours (0x00BBGGRR or 0x80000000 + system colour index)
 /// and stay so; they are translated where they are used.
 struct VktProperties
 {
-    bool EnableFreeCam = true;
-    bool ShowAxis = true;
-    bool ShowAxisInteractive = true;
-    bool ShowMiniAxis = true;
-    bool ShowMoves = true;
-    bool ShowMovesInteractive = false;
-    bool ShowBounds = false;
-    bool ShowBoundsInteractive = true;
-    bool ShowPointer = false;
-    bool ShowModel = false;
-    bool ShowModelInteractive = false;
-    bool ShowTool = true;
-    bool Animation = false;
-    std::uint32_t AnimationOutColor = 0xC0C0C0;
-    std::int32_t AnimationOutStyle = vktStyleInvisible;
-    float AnimationSpeed = 1.0f;
-    float Fov = 0.0f;
-    std::int32_t Mode = vktModeSelect;
-    std::uint32_t BoundsColor = 0x8000000E;
-    bool WrapMouse = true;
-    float Resolution = 30.0f;
-    bool LimitOrbit = false;
-    std::int32_t SelectThreshold = 5;
-    float WheelUpFactor = 1.0f;
-    float WheelDownFactor = -1.0f;
-    bool WheelPan = true;
-    bool ZoomPan = true;
-    std::int16_t PointerImage = 7;
-    float MiniAxisScale = 1.0f;
-    std::string AxisTextX = "X";
-    std::string AxisTextY = "Y";
-    std::string AxisTextZ = "Z";
-    float Precision = 1.0f;
-    std::int16_t CalcMethod = 0;
-    float LightPositionX = 1.0f;
-    float LightPositionY = 0.0f;
-    float LightPositionZ = 1.0f;
-    std::uint32_t ModelColor = 0xE0E0E0;
-    bool ModelColorize = false;
-    std::uint32_t BackColor2 = 0x8000000F;
-    bool Locked = false;
-    double ZoomFactor = 1.2;
-    double ZoomFactorMin = 0.1;
-    double ZoomFactorMax = 10.0;
-    std::int16_t SceneAntiAliasing = vktSceneAntiAliasingNone;
-    bool ToolTipVisible = false;
-    std::int32_t ToolTipOffsetX = 1;
-    std::int32_t ToolTipOffsetY = 1;
-    std::int32_t ToolTipDelay = 0;
-    std::int32_t ToolTipHide = 10000;
-    std::string ToolTipCaption;
-    bool MouseCapture = true;
-    std::int32_t CalcTimerInterval = 2000;
-
-    // Stock properties kept by the control.
-    std::uint32_t BackColor = 0x8000000F;
-    bool Enabled = true;
-    std::int16_t Appearance = 0;
-    std::int16_t BorderStyle = 0;
+#define VKT_RECORD_Plain(Name, Type, Default) Type Name = Default;
+#define VKT_RECORD_Stored(Name, Type, Default) Type Name = Default;
+#define VKT_RECORD_Acting(Name, Type, Default) Type Name = Default;
+#define VKT_RECORD_Quiet(Name, Type, Default) Type Name = Default;
+#define VKT_RECORD_Engine(Name, Type, Default)
+#define VKT_RECORD_RW(Name, Id, Type, Default, Kind) VKT_RECORD_##Kind(Name, Type, Default)
+#define VKT_RECORD_RO(Name, Id, Type)
+    VKT_PROPERTIES(VKT_RECORD_RW, VKT_RECORD_RO)
+#undef VKT_RECORD_RW
+#undef VKT_RECORD_RO
+#undef VKT_RECORD_Plain
+#undef VKT_RECORD_Stored
+#undef VKT_RECORD_Acting
+#undef VKT_RECORD_Quiet
+#undef VKT_RECORD_Engine
 };
 
 /// The view control's engine: scene layers, camera, fonts, render pass and the property
@@ -179,15 +145,15 @@ public:
 
     // --- methods ---------------------------------------------------------------------
 
-    void SetView(std::int32_t view);            ///< standard view; outside 0..6 front; repaints
-    void SetZoom(std::int32_t zoom);            ///< ZoomConstants; limits not applied; repaints
+    void SetView(std::int32_t view); ///< standard view; outside 0..6 front; repaints
+    void SetZoom(std::int32_t zoom); ///< ZoomConstants; limits not applied; repaints
     /// busy. Straight move from (x1, y1, z1) to (x2, y2, z2), width 1.
     void AddMove(std::int32_t layer, std::int32_t id, std::uint32_t color, std::int32_t style,
                  double x1, double y1, double z1, double x2, double y2, double z2,
                  std::int32_t speed);
     void AddMoveEx(std::int32_t layer, std::int32_t id, std::uint32_t color, std::int32_t style,
-                   float width, double x1, double y1, double z1, double x2, double y2,
-                   double z2, std::int32_t speed);
+                   float width, double x1, double y1, double z1, double x2, double y2, double z2,
+                   std::int32_t speed);
     /// busy. Arc or helix about centre (x, y, z) in `plane` (PlaneConstants) covering
     /// `angle1` counter-clockwise to `angle2` (angle2 is raised by whole turns until it is
     /// not below angle1; equal angles are no circle); `cw` runs it from angle2 back to
@@ -205,25 +171,25 @@ public:
     void AddText(std::int32_t layer, std::int32_t id, std::uint32_t color, std::int32_t style,
                  std::int32_t align, double x, double y, double z, const std::string &text);
     /// busy. A point marker of point size `width`, always drawn solid.
-    void AddMarker(std::int32_t layer, std::int32_t id, std::uint32_t color, float width,
-                   double x, double y, double z, std::int32_t speed);
+    void AddMarker(std::int32_t layer, std::int32_t id, std::uint32_t color, float width, double x,
+                   double y, double z, std::int32_t speed);
     /// busy. Appends a tool change (id 0); no animation reset.
     void AddToolchange(std::int32_t layer, std::int16_t tool);
     void SetColor(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::uint32_t color);
     void SetStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::int32_t style);
-    void SetColorStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2,
-                       std::uint32_t color, std::int32_t style);
+    void SetColorStyle(std::int32_t layer, std::int32_t id1, std::int32_t id2, std::uint32_t color,
+                       std::int32_t style);
     /// Scene box of the static layers as NC min and max; all zero for an empty scene.
     void GetBounds(double &x1, double &y1, double &z1, double &x2, double &y2, double &z2) const;
     void Remove(std::int32_t layer, std::int32_t id1, std::int32_t id2); ///< busy
     void Clear(std::int32_t layer);                                      ///< busy
-    void ClearAll();                    ///< busy; layers 0..2, the dynamic layer stays
+    void ClearAll(); ///< busy; layers 0..2, the dynamic layer stays
     void SetPointer(double x, double y, double z);
     /// 0..2 repaints the whole view at once; -1 redraws the dynamic layer over the saved
     /// frame (only while `Locked`).
     void RefreshLayer(std::int32_t layer);
-    void ClearAllTools();                                                ///< busy
-    void ClearTool(std::int16_t tool);                                   ///< busy
+    void ClearAllTools();              ///< busy
+    void ClearTool(std::int16_t tool); ///< busy
     /// busy. Segment (z1, r1)-(z2, r2) of the cutting (or non-cutting) profile.
     void DefineToolLinear(std::int16_t tool, bool cutting, double z1, double r1, double z2,
                           double r2, std::uint32_t color);
@@ -235,7 +201,7 @@ public:
     void LoadPointer(const std::string &fileName);
     /// busy. Stock-model box from two opposite corners in any order.
     void SetModelSize(double x1, double y1, double z1, double x2, double y2, double z2);
-    void DrawRandom();                  ///< renders one frame with random element colours
+    void DrawRandom(); ///< renders one frame with random element colours
     /// NC XY rectangle seen in the client area: left, bottom, right, top. Without a
     /// window all four are 0.
     void GetCanvas(double &x1, double &y1, double &x2, double &y2);
@@ -244,25 +210,28 @@ public:
     void SetAxis(std::int32_t axis, std::uint32_t color, std::int32_t style, float width,
                  float extension);
     void SetZoomRect(std::uint32_t color, std::int32_t style, float width);
-    std::int32_t GetCount(std::int32_t layer) const;  ///< 0 for a bad layer number
+    std::int32_t GetCount(std::int32_t layer) const; ///< 0 for a bad layer number
     /// The last rendered frame as a 24-bit bitmap file (UTF-8 path); false on failure or
     /// before the first frame.
     bool SaveAsBitmap(const std::string &fileName);
-    void Render();                      ///< one normal frame at once
-    void Refresh();                     ///< invalidates and repaints at once
-    // SetAxes, SetAxesArr and SetAxesInt have no effect on the control: the component
-    // layer accepts their variant and returns.
+    void Render();  ///< one normal frame at once
+    void Refresh(); ///< invalidates and repaints at once
+    /// The axes arrays are accepted and left as they came; nothing in the view depends on
+    /// them.
+    void SetAxes(const com::Variant &) {}
+    void SetAxesArr(com::Variant &) {}
+    void SetAxesInt(const com::Variant &) {}
 
     // --- properties (plain: the next frame or mouse action uses the value) ------------
     // Getters carry the property's name; setters are set<Name>. Properties not listed
     // here with a setter of their own are plain: set them through props().
 
     float Fov() const;
-    void setFov(float value);                          ///< repaints
+    void setFov(float value); ///< repaints
     float MiniAxisScale() const;
-    void setMiniAxisScale(float value);                ///< rebuilds the label font, repaints
+    void setMiniAxisScale(float value); ///< rebuilds the label font, repaints
     std::string AxisTextX() const;
-    void setAxisTextX(const std::string &text);        ///< into the label; no repaint
+    void setAxisTextX(const std::string &text); ///< into the label; no repaint
     std::string AxisTextY() const;
     void setAxisTextY(const std::string &text);
     std::string AxisTextZ() const;
@@ -272,21 +241,21 @@ public:
     /// path) and renders one frame.
     void setAnimation(bool value);
     float Precision() const;
-    void setPrecision(float value);                    ///< animation reset, model rebuild
+    void setPrecision(float value); ///< animation reset, model rebuild
     std::uint32_t ModelColor() const;
-    void setModelColor(std::uint32_t value);           ///< animation reset, model rebuild
+    void setModelColor(std::uint32_t value); ///< animation reset, model rebuild
     bool ModelColorize() const;
-    void setModelColorize(bool value);                 ///< model rebuild
+    void setModelColorize(bool value); ///< model rebuild
     float AnimationSpeed() const;
-    void setAnimationSpeed(float value);               ///< restarts the clock's time step
+    void setAnimationSpeed(float value); ///< restarts the clock's time step
     std::int32_t Mode() const;
-    void setMode(std::int32_t value);                  ///< shows the drag cursor of the mode
+    void setMode(std::int32_t value); ///< shows the drag cursor of the mode
     std::string OpenGLInfo() const;
     void setOpenGLInfo(const std::string &text);
     std::int32_t CCursor() const;
     void setCCursor(std::int32_t value);
     bool SWRendering() const;
-    void setSWRendering(bool value);                   ///< every set re-creates the window
+    void setSWRendering(bool value); ///< every set re-creates the window
     bool ToolTipVisible() const;
     void setToolTipVisible(bool value);
     std::int32_t ToolTipOffsetX() const;
@@ -300,13 +269,13 @@ public:
     std::string ToolTipCaption() const;
     void setToolTipCaption(const std::string &text);
     bool Locked() const;
-    void setLocked(bool value);                        ///< true also sets the top view
+    void setLocked(bool value); ///< true also sets the top view
     double ZoomFactorMin() const;
-    void setZoomFactorMin(double value);               ///< may raise ZoomScale and render
+    void setZoomFactorMin(double value); ///< may raise ZoomScale and render
     double ZoomFactorMax() const;
-    void setZoomFactorMax(double value);               ///< may lower ZoomScale and render
+    void setZoomFactorMax(double value); ///< may lower ZoomScale and render
     double ZoomScale() const;
-    void setZoomScale(double value);                   ///< clamped to the limits, renders
+    void setZoomScale(double value); ///< clamped to the limits, renders
     std::int16_t SceneAntiAliasing() const;
     /// A value other than the current one re-creates the window, keeping the camera.
     void setSceneAntiAliasing(std::int16_t value);
@@ -323,9 +292,9 @@ public:
 
     // Stock properties.
     std::uint32_t BackColor() const;
-    void setBackColor(std::uint32_t value);            ///< invalidates (repaint later)
+    void setBackColor(std::uint32_t value); ///< invalidates (repaint later)
     QFont Font() const;
-    void setFont(const QFont &font);                   ///< rebuilds glyph set 1 and labels
+    void setFont(const QFont &font); ///< rebuilds glyph set 1 and labels
     bool Enabled() const;
     void setEnabled(bool value);
     std::int16_t Appearance() const;

@@ -189,16 +189,8 @@ void VktToolShape::draw()
     const std::vector<Vertex> &q = quads();
     if (q.empty())
         return;
-    const GLfloat specular[4] = {1, 1, 1, 1};
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_LIGHTING);
-    // The normals are not unit length: rescaling alone would light them many times over.
-    glEnable(GL_NORMALIZE);
-    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 16.0f);
+    enableLitSurfaces();
     glBegin(GL_QUADS);
     for (const Vertex &v : q) {
         glNormal3fv(v.n);

@@ -25,6 +25,11 @@ double profileHeightAt(const std::vector<ProfileSegment> &profile, double r,
                        std::uint32_t &color);
 double profileHeightAt(const VktLayer &profile, double r, std::uint32_t &color);
 
+/// The lighting the stock model and the tool solids are drawn with: smooth, lit, the
+/// colour as ambient and diffuse material, a white highlight. Inside the caller's saved
+/// attributes (glPushAttrib), which restore it.
+void enableLitSurfaces();
+
 /// The stock: a height field over the NC XY plane (scene x and z) with one node every
 /// `cell` units, holding the height of the material left above the box bottom.
 ///
