@@ -97,6 +97,25 @@ function(quarn_test name)
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
+# quarn_test_unprivileged(PROGRAM LABEL unit|gui|gl CASES Suite.case ...)
+# Cases about file permissions, which root passes by. Each case runs once more as its own
+# CTest test "<case>:unprivileged" (labels: the program's and unprivileged) through
+# tests/support/run_unprivileged.sh, which drops to an unprivileged user when CTest runs as
+# root. That test passes only when the one case ran and passed: a skip fails it.
+function(quarn_test_unprivileged program)
+    cmake_parse_arguments(ARG "" "LABEL" "CASES" ${ARGN})
+    foreach(c IN LISTS ARG_CASES)
+        add_test(NAME ${c}:unprivileged
+            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/run_unprivileged.sh
+                    $<TARGET_FILE:${program}> --gtest_filter=${c})
+        set_tests_properties(${c}:unprivileged PROPERTIES
+            LABELS "${ARG_LABEL};unprivileged"
+            ENVIRONMENT "QUARN_TEST_LABEL=${ARG_LABEL}"
+            PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
+            TIMEOUT 120)
+    endforeach()
+endfunction()
+
 # quarn_test_folder(LIBS ...)
 # Every <name>_test.cpp of the calling folder becomes its own test program. The label
 # comes from the name: <name>_gl_test.cpp runs as gl, <name>_gui_test.cpp as gui,
