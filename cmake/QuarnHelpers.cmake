@@ -64,13 +64,14 @@ function(quarn_link_closure out)
     set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# quarn_test(NAME LABEL unit|gui|gl SOURCES ... LIBS ...)
+# quarn_test(NAME LABEL unit|gui|gl SOURCES ... LIBS ... [FILTER gtest-filter])
 # One GoogleTest program; its cases are listed when CTest runs it (a gui or gl program
 # needs a display even to list its cases). Each case runs in its own sealed folders,
 # made by the shared test main, which also puts back the globals of every layer the
-# program links before each case.
+# program links before each case. FILTER leaves cases out of CTest's list (cases that
+# only the program's own tests run).
 function(quarn_test name)
-    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;FILTER" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -91,7 +92,11 @@ function(quarn_test name)
     # One variable only: the discovered tests take a single ENVIRONMENT entry. The test
     # main derives the rest from the label (software GL for gl tests, the sealed folders).
     set(env "QUARN_TEST_LABEL=${ARG_LABEL}")
-    gtest_discover_tests(${name}
+    set(filter_arg)
+    if(ARG_FILTER)
+        set(filter_arg TEST_FILTER ${ARG_FILTER})
+    endif()
+    gtest_discover_tests(${name} ${filter_arg}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
