@@ -1,5 +1,6 @@
 // The document layer's globals: the document table, the file dialogs' scripts, the view
-// set-up and the factory of the document's view.
+// set-up, the factory of the document's view, and the switches and display values the
+// document windows read, which are declared beside the main window.
 
 #include "GlobalReset.h"
 
@@ -7,6 +8,8 @@
 #include "document/m_Files_Open.h"
 #include "document/m_RTF.h"
 #include "document/m_VKT.h"
+#include "mainwindow/ActiveDocument.h"
+#include "mainwindow/m_UI_Settings.h"
 
 namespace {
 
@@ -23,6 +26,20 @@ void documentGlobals(testenv::StartValues &v)
     v.keep(m_VKT::MarkEndsBackplot);
     v.keep(m_RTF::RTFColorCodes);
     v.keep(f_DOC::controlFactory);
+    v.keep(mf::AnimationStop);
+    v.keep(mf::GeoInfoHidden);
+    v.keep(m_UI::SmallIconSuffix);
+    v.keep(m_UI::LargeIconSuffix);
+    v.keep(m_UI::AccentColor);
+    v.keep(m_UI::PagerScrollValue);
+    v.keep(m_UI::UIGap);
+    v.keep(m_UI::AxisColorX);
+    v.keep(m_UI::AxisColorY);
+    v.keep(m_UI::AxisColorZ);
+    v.keep(m_UI::UIBackColor);
+    v.keep(m_UI::SplitterColor);
+    v.keep(m_UI::LineWidths);
+    v.keep(m_UI::EndDots);
 }
 
 const testenv::GlobalReset registered(&documentGlobals);

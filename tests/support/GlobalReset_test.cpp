@@ -1,7 +1,9 @@
 // The reset the test main runs before every test: every kept global of the layers the
-// program links gets its start value back, whatever a test left in it.
+// program links gets its start value back and the sealed folders are empty, whatever a
+// test left in them.
 
 #include "GlobalReset.h"
+#include "SealedEnvironment.h"
 
 #include "core/MainWindowServices.h"
 #include "core/ProgramOptions.h"
@@ -12,6 +14,9 @@
 #include "document/m_VKT.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -64,18 +69,28 @@ TEST(GlobalReset, putsBackWhatATestLeft)
     EXPECT_FALSE(f_DOC::controlFactory);
 }
 
-// Two tests run one after the other in one process: the second finds the start value
-// the first changed. They run only when the test below starts this program for them.
+// Two tests run one after the other in one process: the second finds the start values
+// the first changed and empty sealed folders, even where the first locked a folder. They run only
+// when the test below starts this program for them.
 TEST(DISABLED_OneRun, aLeavesAValueBehind)
 {
     m_App::LangStr[1] = "left";
     m_Files::DocCount = 2;
+    const auto locked = std::filesystem::path(testenv::folders().scratch) / "locked";
+    std::filesystem::create_directories(locked / "inner");
+    std::ofstream(locked / "inner" / "left.txt") << "left";
+    std::ofstream(testenv::folders().data + "QUARN.INI") << "[left]";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
 }
 
 TEST(DISABLED_OneRun, bFindsTheStartValues)
 {
     EXPECT_EQ(m_App::LangStr[1], "");
     EXPECT_EQ(m_Files::DocCount, 0);
+    for (const std::string &folder : {testenv::folders().scratch, testenv::folders().data}) {
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+    }
 }
 
 TEST(GlobalReset, runsBeforeEveryTestOfOneRun)

@@ -73,6 +73,33 @@ void seal()
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
 }
 
+void emptyFolders()
+{
+    if (sealedFolders.root.empty())
+        return;
+    const fs::path root(sealedFolders.root);
+    for (const fs::path &folder : {fs::path(sealedFolders.data), fs::path(sealedFolders.config),
+                                   fs::path(sealedFolders.runtime), fs::path(sealedFolders.scratch),
+                                   root / "home", root / "xdgdata"}) {
+        std::error_code ignored;
+        if (!fs::is_directory(folder, ignored))
+            continue;
+        try {
+            // A test may leave a folder without permissions; it is opened again to be emptied.
+            for (const auto &entry : fs::recursive_directory_iterator(
+                     folder, fs::directory_options::skip_permission_denied)) {
+                if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add,
+                                    ignored);
+            }
+            for (const auto &entry : fs::directory_iterator(folder))
+                fs::remove_all(entry.path(), ignored);
+        } catch (const fs::filesystem_error &) {
+            // What cannot be removed stays; the folders are removed at exit all the same.
+        }
+    }
+}
+
 void unseal()
 {
     if (sealedFolders.root.empty() || std::getenv("QUARN_KEEP_TEST_DIRS"))

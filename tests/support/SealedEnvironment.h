@@ -29,6 +29,11 @@ std::string buildDir();
 /// Makes the sealed folders and exports the environment. Called by the test main.
 void seal();
 
+/// Empties the sealed folders (data, config, runtime, scratch and the home and data
+/// homes), keeping the folders themselves. Called by the test main before every test, so
+/// that each test starts with empty folders, as a test run alone does.
+void emptyFolders();
+
 /// Removes the sealed folders. Called by the test main at exit.
 void unseal();
 

@@ -10,10 +10,15 @@
 
 namespace {
 
-/// Before every test the program's globals are put back to their start values.
+/// Before every test the sealed folders are emptied and the program's globals put back to
+/// their start values: every test starts as it would alone in its own run.
 class ResetBeforeEveryTest : public testing::EmptyTestEventListener
 {
-    void OnTestStart(const testing::TestInfo &) override { testenv::resetGlobals(); }
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        testenv::emptyFolders();
+        testenv::resetGlobals();
+    }
 };
 
 } // namespace
