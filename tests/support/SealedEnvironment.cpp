@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -41,6 +43,22 @@ std::string sourceDir()
 std::string buildDir()
 {
     return envOr("QUARN_BUILD_DIR", QUARN_TEST_BUILD_DIR);
+}
+
+bool permissionsBypassed()
+{
+    // The effective capabilities, a hexadecimal mask: bit 1 overrides every permission, bit
+    // 2 every read and search permission. Without the line (no /proc) root is assumed to
+    // hold them.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("CapEff:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask & 0x6ull) != 0;
+        }
+    }
+    return ::geteuid() == 0;
 }
 
 void seal()

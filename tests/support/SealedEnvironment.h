@@ -26,6 +26,10 @@ std::string sourceDir();
 /// The build tree (for bin/, share/quarn/ and the tools).
 std::string buildDir();
 
+/// True when this process passes file permissions by: it holds the capability to override
+/// them (root does, unless it was started without it). Tests of permissions skip then.
+bool permissionsBypassed();
+
 /// Makes the sealed folders and exports the environment. Called by the test main.
 void seal();
 
