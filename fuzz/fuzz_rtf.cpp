@@ -14,11 +14,14 @@ namespace {
 
 platform::RichTextBox &box()
 {
-    // One application and one box for the whole run; the box needs no display.
+    // One application and one box for the whole run; the box needs no display. A host
+    // that has its application already (the test replay) keeps it.
     static int argc = 1;
     static char name[] = "fuzz_rtf";
     static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
+    static QApplication *app = []() -> QApplication * {
+        if (QCoreApplication::instance())
+            return nullptr;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QApplication(argc, argv);
     }();

@@ -11,7 +11,7 @@ packages=(
     xvfb xauth xfonts-base fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin tango-icon-theme iso-flags-svg
-    clang
+    clang clang-format
     locales-all
 )
 

@@ -180,7 +180,7 @@ TEST_F(SettingsFile, aSettingsFileThatCannotBeReadIsNamedOnceWithItsReasonAndKep
 
 TEST_F(SettingsFile, aSettingsFileWithoutReadPermissionIsNamed)
 {
-    if (::geteuid() == 0)
+    if (testenv::permissionsBypassed())
         GTEST_SKIP() << "root reads any file";
     write("[S]\r\nK=v\r\n");
     ::chmod(m_App::AppEnv.IniFile.c_str(), 0);

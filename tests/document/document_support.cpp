@@ -121,14 +121,8 @@ void Documents::SetUp()
         m_App::LangStr[static_cast<std::size_t>(n)] = text;
     for (std::size_t i = 0; i < m_App::ColorTable.size(); ++i)
         m_App::ColorTable[i] = static_cast<std::uint32_t>(0x100000 + i);
-    mf::ProgramOptions = {};
-    m_VKT::MarkEndsBackplot = false;
-    m_VKT::GraphicsSettings = {};
-    mf::GeoInfoHidden = false;
-    mf::AnimationStop = false;
-    m_Files::Docs = {};
-    m_Files::DocCount = 0;
-    m_Files::DocSerial = 0;
+    // The program options, the view set-up, the switches and the document table start as
+    // the program starts them: the test main puts them back before every test.
     // No test may wait for a user: the file dialogs answer Cancel unless a test says more.
     m_Files::SaveDialog = [](const std::string &, const std::string &, const std::string &,
                              const std::string &) { return std::string(); };

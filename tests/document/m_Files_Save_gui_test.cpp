@@ -2,6 +2,8 @@
 // follows the outcome, and save-as renames the document.
 #include "document_support.h"
 
+#include "SealedEnvironment.h"
+
 #include "document/m_Files_Open.h"
 
 #include "core/ProgramOptions.h"
@@ -94,7 +96,7 @@ TEST_F(Saving, aFailedWriteKeepsTheOldFileAndTheMarker)
 
 TEST_F(Saving, aWritableFileInAReadOnlyFolderOffersSaveAsAndIsNeverWrittenInPlace)
 {
-    if (::geteuid() == 0)
+    if (testenv::permissionsBypassed())
         GTEST_SKIP() << "root may write into any folder";
     const std::string locked = folder + "/locked";
     std::filesystem::create_directories(locked);

@@ -1,6 +1,7 @@
 // Replays the sample programs, and damaged copies of them, through every reader, and runs
-// the G-code fuzz entry on them, so that the fuzz targets and the readers' robustness
-// cannot rot between fuzzing runs.
+// every reader's fuzz entry on them (its seeds), so that the fuzz targets and the readers'
+// robustness cannot rot between fuzzing runs. An entry stops the program on a violated
+// invariant, which fails the test.
 
 #include "interpret/GrafikMachen.h"
 #include "interpret/ImportCNC.h"
@@ -20,9 +21,21 @@
 #include <string>
 #include <vector>
 
-// The fuzz entry itself, compiled here under another name.
+// The fuzz entries themselves, each compiled here under a name of its own.
 #define LLVMFuzzerTestOneInput fuzzCncEntry
 #include "../../fuzz/fuzz_cnc.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput fuzzDxfEntry
+#include "../../fuzz/fuzz_dxf.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput fuzzHeidenhainEntry
+#include "../../fuzz/fuzz_heidenhain.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput fuzzHpglEntry
+#include "../../fuzz/fuzz_hpgl.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput fuzzIselEntry
+#include "../../fuzz/fuzz_isel.cpp"
 #undef LLVMFuzzerTestOneInput
 
 using namespace interpret;
@@ -132,21 +145,47 @@ TEST(FuzzReplay, EverySampleThroughEveryReader)
     }
 }
 
-TEST(FuzzReplay, GcodeFuzzEntryTakesEverySample)
+TEST(FuzzReplay, EveryFuzzEntryTakesEverySample)
 {
-    for (const Sample &sample : samples()) {
-        for (std::uint8_t options : {0x00, 0x07, 0x4D, 0x80, 0xFF}) {
-            std::string input;
-            input.push_back(static_cast<char>(options));
-            input.push_back(static_cast<char>(0x52));
-            input += sample.bytes;
-            EXPECT_EQ(fuzzCncEntry(reinterpret_cast<const std::uint8_t *>(input.data()),
-                                   input.size()),
-                      0)
-                << sample.name;
+    using Entry = int (*)(const std::uint8_t *, std::size_t);
+    // Each entry with the bytes it reads ahead of the text: the dialect options and the
+    // selection (G-code), one byte of selection and options (Heidenhain, HPGL, ISEL), none
+    // (DXF).
+    const struct
+    {
+        const char *name;
+        Entry entry;
+        int leadBytes;
+    } entries[] = {{"cnc", &fuzzCncEntry, 2},
+                   {"heidenhain", &fuzzHeidenhainEntry, 1},
+                   {"hpgl", &fuzzHpglEntry, 1},
+                   {"isel", &fuzzIselEntry, 1},
+                   {"dxf", &fuzzDxfEntry, 0}};
+    for (const auto &e : entries) {
+        for (const Sample &sample : samples()) {
+            std::vector<std::string> texts = damaged(sample.bytes);
+            texts.insert(texts.begin(), sample.bytes);
+            for (std::uint8_t options : {0x00, 0x07, 0x4D, 0x80, 0xFF}) {
+                for (const std::string &text : texts) {
+                    std::string input;
+                    if (e.leadBytes >= 1)
+                        input.push_back(static_cast<char>(options));
+                    if (e.leadBytes >= 2)
+                        input.push_back(static_cast<char>(0x52));
+                    input += text;
+                    EXPECT_EQ(
+                        e.entry(reinterpret_cast<const std::uint8_t *>(input.data()), input.size()),
+                        0)
+                        << e.name << " on " << sample.name;
+                }
+                if (e.leadBytes == 0)
+                    break; // the options byte means nothing to this entry
+            }
         }
+        EXPECT_EQ(e.entry(nullptr, 0), 0) << e.name;
+        const std::uint8_t one = 0xFF;
+        EXPECT_EQ(e.entry(&one, 1), 0) << e.name;
     }
-    EXPECT_EQ(fuzzCncEntry(nullptr, 0), 0);
 }
 
 TEST(FuzzReplay, GcodeSamplesReadWithoutProblems)

@@ -87,7 +87,7 @@ TEST_F(RealDocument, theEditorMarginTakesTheMainWindowsBookmarkImage)
 
 TEST_F(RealDocument, aReadOnlyFileOpensReadOnlyInItsEditor)
 {
-    if (geteuid() == 0)
+    if (testenv::permissionsBypassed())
         GTEST_SKIP() << "root may write every file";
     const std::string path = testenv::folders().scratch + "/locked.nc";
     std::ofstream(path, std::ios::binary) << "G1 X1\r\n";

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ResFromDllOpen, ::testing::ValuesIn(openCases),
 
 TEST(ResFromDll, unreadableBundleRaises5)
 {
-    if (geteuid() == 0)
+    if (testenv::permissionsBypassed())
         GTEST_SKIP() << "root reads every file";
     const std::string path = testenv::folders().scratch + "/locked.rcc";
     std::filesystem::copy_file(restest::fixturePath(), path,

@@ -74,17 +74,16 @@ std::string scratchFile(const std::string &name, const std::string &content)
 
 void useShippedSettings()
 {
-    m_App::AppEnv = {};
+    // Everything else starts as the program starts it: the test main puts the globals back
+    // before every test.
     m_App::AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
     m_App::AppEnv.RegKey = "Software\\KERVO\\QUARN";
     std::filesystem::copy_file(testenv::sourceDir() + "/data/QUARN.INI", m_App::AppEnv.IniFile,
                                std::filesystem::copy_options::overwrite_existing);
     m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
-    m_App::LangStr.fill({});
     for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
         m_App::LangStr[n] = "T" + std::to_string(n);
     m_UI::DataFolder = testenv::folders().data;
-    mf::ProgramOptions = {};
 }
 
 MF *loadMainWindow()

@@ -36,7 +36,8 @@ std::string scratchFile(const std::string &name, const std::string &content);
 
 /// The program's settings as shipped, for a main window under test: a fresh copy of
 /// data/QUARN.INI in the test's data folder (no new document at start), numbered
-/// placeholder UI texts "T1" ... "T3001", the data folder and default program options.
+/// placeholder UI texts "T1" ... "T3001" and the data folder. Called at the start of a
+/// test, when every other global holds its start value.
 void useShippedSettings();
 
 /// The main window as the program loads it, with the editor language of every dialect

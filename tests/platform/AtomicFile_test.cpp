@@ -123,7 +123,7 @@ TEST(AtomicWrite, failuresSayWhyAndChangeNothing)
 
 TEST(AtomicWrite, aFolderWithoutWritePermissionRefusesAndKeepsTheFile)
 {
-    if (::geteuid() == 0)
+    if (testenv::permissionsBypassed())
         GTEST_SKIP() << "root writes into every folder";
     const fs::path folder = scratch() / "locked";
     fs::create_directories(folder);

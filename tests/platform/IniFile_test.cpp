@@ -276,7 +276,7 @@ TEST(IniFile, aWriteThroughASymlinkKeepsTheLinkAndTheMode)
 
 TEST(IniFile, anUnreadableFileIsNeverReplaced)
 {
-    if (::geteuid() == 0)
+    if (testenv::permissionsBypassed())
         GTEST_SKIP() << "root reads every file";
     const std::string path = scratchFile("QUARN.INI");
     writeBytes(path, "[S]\r\nK=1\r\nOther=keep\r\n");

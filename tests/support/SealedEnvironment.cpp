@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -43,6 +45,22 @@ std::string buildDir()
     return envOr("QUARN_BUILD_DIR", QUARN_TEST_BUILD_DIR);
 }
 
+bool permissionsBypassed()
+{
+    // The effective capabilities, a hexadecimal mask: bit 1 overrides every permission, bit
+    // 2 every read and search permission. Without the line (no /proc) root is assumed to
+    // hold them.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("CapEff:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask & 0x6ull) != 0;
+        }
+    }
+    return ::geteuid() == 0;
+}
+
 void seal()
 {
     std::string pattern = (fs::temp_directory_path() / "quarn-test-XXXXXX").string();
@@ -71,6 +89,33 @@ void seal()
     // The GL tests compare pixels of Mesa's software rasteriser, whatever the machine has.
     if (label == "gl")
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
+void emptyFolders()
+{
+    if (sealedFolders.root.empty())
+        return;
+    const fs::path root(sealedFolders.root);
+    for (const fs::path &folder : {fs::path(sealedFolders.data), fs::path(sealedFolders.config),
+                                   fs::path(sealedFolders.runtime), fs::path(sealedFolders.scratch),
+                                   root / "home", root / "xdgdata"}) {
+        std::error_code ignored;
+        if (!fs::is_directory(folder, ignored))
+            continue;
+        try {
+            // A test may leave a folder without permissions; it is opened again to be emptied.
+            for (const auto &entry : fs::recursive_directory_iterator(
+                     folder, fs::directory_options::skip_permission_denied)) {
+                if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add,
+                                    ignored);
+            }
+            for (const auto &entry : fs::directory_iterator(folder))
+                fs::remove_all(entry.path(), ignored);
+        } catch (const fs::filesystem_error &) {
+            // What cannot be removed stays; the folders are removed at exit all the same.
+        }
+    }
 }
 
 void unseal()

@@ -26,8 +26,17 @@ std::string sourceDir();
 /// The build tree (for bin/, share/quarn/ and the tools).
 std::string buildDir();
 
+/// True when this process passes file permissions by: it holds the capability to override
+/// them (root does, unless it was started without it). Tests of permissions skip then.
+bool permissionsBypassed();
+
 /// Makes the sealed folders and exports the environment. Called by the test main.
 void seal();
+
+/// Empties the sealed folders (data, config, runtime, scratch and the home and data
+/// homes), keeping the folders themselves. Called by the test main before every test, so
+/// that each test starts with empty folders, as a test run alone does.
+void emptyFolders();
 
 /// Removes the sealed folders. Called by the test main at exit.
 void unseal();

@@ -1,3 +1,4 @@
+#include "GlobalReset.h"
 #include "SealedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,21 @@
 
 #include <cstdlib>
 #include <memory>
+
+namespace {
+
+/// Before every test the sealed folders are emptied and the program's globals put back to
+/// their start values: every test starts as it would alone in its own run.
+class ResetBeforeEveryTest : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        testenv::emptyFolders();
+        testenv::resetGlobals();
+    }
+};
+
+} // namespace
 
 // Every test program gets a QApplication, so widgets, timers and the event loop work
 // the same as in the program. Unit tests run it on the offscreen platform; gl tests
@@ -18,6 +34,8 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName("QUARN");
+        testenv::keepStartValues();
+        testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEveryTest);
         result = RUN_ALL_TESTS();
     }
     testenv::unseal();

@@ -1,6 +1,7 @@
 #include "viewcontrol/engine/VktColor.h"
 #include "viewcontrol/engine/VktControl.h"
 #include "viewcontrol/engine/VktScene.h"
+#include "viewcontrol/engine/VktTools.h"
 
 #include "SealedEnvironment.h"
 
@@ -319,13 +320,30 @@ TEST(ControlWithoutWindow, window_on_a_platform_without_gl_views_stays_empty)
 TEST(ControlTools, out_of_range_tools_are_ignored)
 {
     VktControl c;
+    const auto pieces = [&](int tool, bool cutting) {
+        return c.tools().profile(tool, cutting).count();
+    };
+    // The edge tools 0 and 127 hold a piece each: a number outside 0..127 that wrapped
+    // into the table (128 -> 0, -1 -> 127, 200 -> 72) would change one of them.
+    c.DefineToolLinear(0, true, 0, 0, 0, 3, 0);
+    c.DefineToolLinear(127, false, 0, 0, 10, 2, 0);
+    ASSERT_EQ(pieces(0, true), 1);
+    ASSERT_EQ(pieces(127, false), 1);
+
     c.ClearTool(128);
     c.ClearTool(-1);
     c.DefineToolLinear(128, true, 0, 0, 0, 3, 0);
     c.DefineToolLinear(-1, true, 0, 0, 0, 3, 0);
     c.DefineToolArc(200, true, 3, 0, 3, 0, 90, 0);
-    c.DefineToolLinear(127, false, 0, 0, 10, 2, 0);
+    for (int tool = 0; tool < 128; ++tool) {
+        SCOPED_TRACE(tool);
+        EXPECT_EQ(pieces(tool, true), tool == 0 ? 1 : 0);
+        EXPECT_EQ(pieces(tool, false), tool == 127 ? 1 : 0);
+    }
+
     c.ClearAllTools();
+    EXPECT_EQ(pieces(0, true), 0);
+    EXPECT_EQ(pieces(127, false), 0);
 }
 
 TEST(ControlPointer, load_pointer_needs_a_bitmap_file)
