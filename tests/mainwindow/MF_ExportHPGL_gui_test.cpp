@@ -201,6 +201,27 @@ TEST_F(HPGLExport, optionsAreStoredBeforeTheSaveDialogAndReloaded)
               "PD;\r\nPA 0,1200;\r\nPU;\r\n");
 }
 
+TEST_F(HPGLExport, withNeitherOptionTheCountApplies)
+{
+    ASSERT_NE(open("part.nc", gcodeProgram), nullptr);
+    m_Registry::INIPut("Export", "HPGLExportLines", "1");
+    m_Registry::INIPut("Export", "HPGLExportModeDeviation", "0");
+    m_Registry::INIPut("Export", "HPGLExportModeFixedCount", "0");
+    m_Registry::INIPut("Export", "HPGLExportFixedCount", "4");
+    m_Registry::INIPut("Export", "HPGLExportDeviation", "0.001");
+    target = dir + "neither.plt";
+    boxes.answer(no);
+    f_Export_HPGL::showModal = [&](f_Export_HPGL &d) {
+        EXPECT_FALSE(d.opt_Mode[0]->isChecked());
+        EXPECT_FALSE(d.opt_Mode[1]->isChecked());
+        d.cmd_OK->click();
+    };
+    window->mnu_export_Click(3);
+    // 4 per circle: the half circle is 2 lines, beside the program's three.
+    EXPECT_EQ(count(fileText(target), "PA "), 2 + 3);
+    EXPECT_EQ(m_Registry::INIGet("Export", "HPGLExportModeFixedCount"), "0");
+}
+
 TEST_F(HPGLExport, aDrawingIsWrittenElementByElement)
 {
     // Two touching lines of a DXF drawing: each gets its own pen-up travel to its start.
