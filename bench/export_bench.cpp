@@ -2,15 +2,19 @@
 // writer of a format, as the export menu and its dialogs do, without a window.
 //
 //   export_bench --from DIALECT [--ini PATH] [--lang ENG|DEU] [--hide ROW]...
-//                [--rapids-hidden] --to FORMAT SOURCE OUT
+//                [--rapids-hidden] --to FORMAT [--arcs commands|deviation:MM|count:N]
+//                SOURCE OUT
 //
 // The settings come from PATH (default data/QUARN.INI of the source tree), which is only
 // read; the UI texts from data/Lang. --hide hides a layer row (1-based) of the read,
 // --rapids-hidden clears the document's rapid-move display. Prints elements, lines, bytes,
 // read seconds, write seconds and peak bytes, one per line; a failed write exits with 1 and
-// the report on stderr.
+// the report on stderr. --arcs chooses how the HPGL writer writes arcs and circles (arc
+// commands by default); its scale comes from App/HPGLFactor of the settings, and the
+// source dialect says whether the moves are ordered, as in the HPGL export dialog.
 
 #include "export/ExportFrame.h"
+#include "export/HPGLWriter.h"
 #include "export/NCWriter.h"
 
 #include "core/m_App.h"
@@ -41,7 +45,8 @@ int usage()
 {
     std::fprintf(
         stderr, "usage: export_bench --from DIALECT [--ini PATH] [--lang ENG|DEU] [--hide ROW]...\n"
-                "                    [--rapids-hidden] --to FORMAT SOURCE OUT\n");
+                "                    [--rapids-hidden] --to FORMAT\n"
+                "                    [--arcs commands|deviation:MM|count:N] SOURCE OUT\n");
     return 2;
 }
 
@@ -67,6 +72,7 @@ struct Job
     const platform::ini::Document &settings;
     std::string from;   ///< the source dialect
     std::string target; ///< the OUT path
+    exporter::HPGLWriterOptions hpgl;
 };
 
 std::string setting(const platform::ini::Document &settings, std::string_view section,
@@ -94,6 +100,46 @@ exporter::OutputLines ncNamed(const Job &job, const char *style)
     return exporter::WriteNCProgram(job.source, style, job.from, job.target, options);
 }
 
+/// HPGL: the scale of the settings, the ordered flag of the source dialect.
+exporter::OutputLines hpgl(const Job &job)
+{
+    exporter::HPGLWriterOptions options = job.hpgl;
+    options.Scale = exporter::HPGLScaleFromSetting(setting(job.settings, "App", "HPGLFactor"));
+    options.Geordnet = exporter::IsOrderedLanguage(job.from);
+    return exporter::WriteHPGL(job.source, options);
+}
+
+/// --arcs: "commands", "deviation:MM" or "count:N".
+bool parseArcs(std::string_view arg, exporter::HPGLWriterOptions &options)
+{
+    auto value = [&](std::string_view prefix, double &out) {
+        if (arg.substr(0, prefix.size()) != prefix)
+            return false;
+        const std::string number(arg.substr(prefix.size()));
+        char *end = nullptr;
+        out = std::strtod(number.c_str(), &end);
+        return !number.empty() && end && *end == 0 && out > 0;
+    };
+    double v = 0;
+    if (arg == "commands") {
+        options.ExportAsLines = false;
+        return true;
+    }
+    if (value("deviation:", v)) {
+        options.ExportAsLines = true;
+        options.LineMode = 0;
+        options.Deviation = v;
+        return true;
+    }
+    if (value("count:", v)) {
+        options.ExportAsLines = true;
+        options.LineMode = 1;
+        options.Deviation = v;
+        return true;
+    }
+    return false;
+}
+
 /// The formats of --to: name, the member a failure names, the writer.
 struct Format
 {
@@ -109,6 +155,7 @@ const Format formats[] = {
     {"heidenhain", "f_DOC.ExportGCodeAllgemein",
      [](const Job &j) { return ncNamed(j, "heidenhain"); }},
     {"iselncp", "f_DOC.ExportGCodeAllgemein", [](const Job &j) { return ncNamed(j, "iselncp"); }},
+    {"hpgl", "f_DOC.ExportHPGL", hpgl},
 };
 
 } // namespace
@@ -119,6 +166,7 @@ int main(int argc, char **argv)
     std::vector<std::string> paths;
     std::vector<long> hidden;
     bool rapidsHidden = false;
+    exporter::HPGLWriterOptions hpglOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--from" && i + 1 < argc)
@@ -131,7 +179,10 @@ int main(int argc, char **argv)
             lang = argv[++i];
         else if (arg == "--hide" && i + 1 < argc)
             hidden.push_back(std::strtol(argv[++i], nullptr, 10));
-        else if (arg == "--rapids-hidden")
+        else if (arg == "--arcs" && i + 1 < argc) {
+            if (!parseArcs(argv[++i], hpglOptions))
+                return usage();
+        } else if (arg == "--rapids-hidden")
             rapidsHidden = true;
         else if (!arg.empty() && arg[0] != '-')
             paths.emplace_back(arg);
@@ -198,9 +249,15 @@ int main(int argc, char **argv)
         elements += read.ED[i].Kind != KindEmpty;
 
     const exporter::ExportSource source{read.ED, read.ED_Count, read.LayerListe, !rapidsHidden};
-    const Job job{source, settings, from, paths[1]};
+    const Job job{source, settings, from, paths[1], hpglOptions};
     const auto writeStart = std::chrono::steady_clock::now();
-    const exporter::OutputLines out = format->write(job);
+    exporter::OutputLines out;
+    try {
+        out = format->write(job);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s: %s\n", format->member, error.what());
+        return 1;
+    }
     const bool written = exporter::writeExportFile(paths[1], out.bytes(), format->member, __LINE__);
     const auto writeEnd = std::chrono::steady_clock::now();
     if (!written) {

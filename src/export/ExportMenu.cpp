@@ -2,6 +2,7 @@
 
 #include "ExportNC.h"
 #include "f_Export_GCode.h"
+#include "f_Export_HPGL.h"
 
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"
@@ -106,8 +107,12 @@ void mnu_export_Click(int Index)
                          dialect);
             break;
         }
+        case 3:
+            line = __LINE__;
+            f_Export_HPGL::run(m_Screen::MainForm());
+            break;
         default:
-            // HPGL, DXF and the table export arrive with their writers.
+            // DXF and the table export arrive with their writers.
             NotAvailable();
             break;
         }

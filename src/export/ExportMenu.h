@@ -10,7 +10,8 @@ namespace exporter {
 /// The six items of the export menu: 0 G-code, 1 Heidenhain plain text, 2 ISEL NCP,
 /// 3 HPGL, 4 DXF R12, 5 ASCII table. An HPGL document takes items 0 to 2 to the drawing
 /// conversion; every other document takes item 0 to the G-code dialog and items 1 and 2
-/// straight to the save dialog and the writer. Errors are reported as "MF.mnu_export_Click".
+/// straight to the save dialog and the writer. Item 3 opens the HPGL dialog on every
+/// document. Errors are reported as "MF.mnu_export_Click".
 void mnu_export_Click(int Index);
 
 /// The save dialog of an export of the active document: it opens in the document's folder

@@ -197,7 +197,7 @@ TEST_F(ExportMenu, exportsWhoseWritersAreMissingSayNotAvailable)
 {
     ASSERT_NE(open("part1.nc", gcodeProgram), nullptr);
     m_Registry::INIPut("Export", "ModeFrom", "before");
-    for (int item : {3, 4, 5})
+    for (int item : {4, 5})
         window->mnu_export_Click(item);
     ASSERT_NE(open("pens.plt", "IN;SP1;PU0,0;PD100,0;\r\n"), nullptr);
     ASSERT_EQ(m_Files::ActiveDocument()->Editor().Language(), "hpgl");
@@ -209,7 +209,7 @@ TEST_F(ExportMenu, exportsWhoseWritersAreMissingSayNotAvailable)
     EXPECT_EQ(m_Registry::INIGet("Export", "ModeFrom"), "before")
         << "a drawing keeps the old source";
     EXPECT_TRUE(saves.empty());
-    EXPECT_EQ(boxTexts(), std::vector<std::string>(6, "T484: T2990"));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>(5, "T484: T2990"));
 }
 
 class GCodeDialog : public ExportMenu
