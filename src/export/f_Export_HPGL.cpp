@@ -13,7 +13,7 @@
 #include "core/m_VBExtensions.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
-#include "mainwindow/m_UI_Settings.h"
+#include "core/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 #include "settings/u_TxtVal.h"
 
