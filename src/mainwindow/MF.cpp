@@ -120,6 +120,7 @@ MF::MF()
     buildMenus();
     connectStyleCombo();
     registerDocumentTargets();
+    registerReportTargets();
     m_Files::OpenDialogPlus = [this](const std::string &filter, int index, const std::string &title,
                                      const std::string &folder, const std::string &fileName,
                                      const std::string &buttonText) {

@@ -222,6 +222,8 @@ private:
     void startFileWatch();
     /// The file operations of the documents as the commands' targets.
     void registerDocumentTargets();
+    /// The analysis window, the about box and the what's-new viewer as the commands' targets.
+    void registerReportTargets();
     void mnu_rec_Click(const std::string &path);
     int tabAt(int x) const;
     void tbr_Text_ButtonClick(const std::string &key);

@@ -6,7 +6,11 @@
 #include "document/f_DOC.h"
 #include "document/m_RTF.h"
 #include "document/m_VKT.h"
+#include "m_UI_Settings.h"
+#include "report/f_WhatsNew.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 
 void MF::BuildRTFColorTable()
@@ -38,5 +42,11 @@ void MF::RegisterSprache(const std::string &dialect)
 
 void MF::ShowWhatsNew()
 {
-    // Filled by the what's-new viewer: shown modally with the main window as owner.
+    const auto icon = [this](const char *key) {
+        const QImage picture = imgl_LargeButtons.picture(
+            imgl_LargeButtons.index(key + m_UI::LargeIconSuffix));
+        return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    };
+    report::f_WhatsNew viewer(this, icon("mod_arrow_prev"), icon("mod_arrow_next"));
+    viewer.exec();
 }

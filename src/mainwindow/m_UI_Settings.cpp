@@ -120,7 +120,10 @@ void Init_UISettings()
         AxisColorY = rgb(0, 128, 0);
         AxisColorZ = rgb(51, 51, 204);
     });
-    step(__LINE__, [] { UIBackColor = UI_BackColor_Get(); });
+    step(__LINE__, [] {
+        UIBackColor = UI_BackColor_Get();
+        LayoutGap = static_cast<float>(4 * m_App::DpiTwips);
+    });
     step(__LINE__, [] { SplitterColor = 0x80000010; });
     step(__LINE__, [] {
         const double set = std::nearbyint(graphicsNumber("LineWidthSet", "2"));

@@ -83,7 +83,9 @@ protected:
     }
     void writeIni(const std::string &text)
     {
-        std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc) << text;
+        // The news viewer would wait for the user at every start.
+        std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
+            << "[GUI]\r\nDoWhatsNew=0\r\n" << text;
     }
     MF &loaded()
     {

@@ -1,0 +1,5 @@
+# The analysis windows' program: renders and prints a report with the real browser, prints
+# the window's layout, and runs the news viewer's and the about box's rules, offscreen.
+quarn_bench(analysis_bench OWN_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/analysis_bench/analysis_bench.cpp
+    LIBS quarn_report quarn_core Qt6::Widgets Qt6::PrintSupport)
+target_compile_definitions(analysis_bench PRIVATE QUARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
