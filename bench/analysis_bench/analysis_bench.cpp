@@ -16,6 +16,7 @@
 // "seconds=" with the time it took.
 
 #include "report/AnalysisRules.h"
+#include "report/ReportView.h"
 #include "report/f_About.h"
 #include "report/f_WhatsNew.h"
 
@@ -95,7 +96,7 @@ int view(const Arguments &args)
         return usage();
     platform::HtmlView browser;
     browser.resize(w, h);
-    if (!browser.ShowFile(QString::fromStdString(args.plain[0]))) {
+    if (!report::ShowReport(browser, args.plain[0])) {
         std::fprintf(stderr, "cannot read %s\n", args.plain[0].c_str());
         return 1;
     }
@@ -115,7 +116,7 @@ int print(const Arguments &args)
     if (args.plain.size() != 1 || !args.options.count("--pdf"))
         return usage();
     platform::HtmlView browser;
-    if (!browser.ShowFile(QString::fromStdString(args.plain[0]))) {
+    if (!report::ShowReport(browser, args.plain[0])) {
         std::fprintf(stderr, "cannot read %s\n", args.plain[0].c_str());
         return 1;
     }

@@ -48,10 +48,14 @@ bool HtmlView::ShowFile(const QString &path)
         clear();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    setHtml(DisplayText(bytes));
+    ShowText(DisplayText(file.readAll()), path);
     return true;
+}
+
+void HtmlView::ShowText(const QString &html, const QString &path)
+{
+    document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    setHtml(html);
 }
 
 void HtmlView::PrintTo(QPrinter &printer) const

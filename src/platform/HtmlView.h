@@ -27,6 +27,8 @@ public:
     /// names; shown again after every call, so a rewritten file never shows a stale
     /// copy. False, and an empty view, when the file cannot be read.
     bool ShowFile(const QString &path);
+    /// Shows the text of a page, the folder of path the base of relative names.
+    void ShowText(const QString &html, const QString &path);
 
     /// Prints the document as it is shown, with the fix-ups of DisplayText.
     void PrintTo(QPrinter &printer) const;

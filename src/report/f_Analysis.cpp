@@ -2,6 +2,7 @@
 
 #include "AnalysisRules.h"
 #include "DocumentSource.h"
+#include "ReportView.h"
 #include "Shot.h"
 
 #include "core/ErrorTrap.h"
@@ -448,7 +449,7 @@ bool f_Analysis::writeReport(bool withComments)
 
 void f_Analysis::showReport()
 {
-    if (!Browser->ShowFile(QString::fromStdString(ReportPath)))
+    if (!ShowReport(*Browser, ReportPath))
         showError();
 }
 

@@ -1,6 +1,7 @@
 // The analysis window, the about box and the news viewer as a user drives them: the report
 // shown with its tool colours, the comments stored and restored, printing to PDF, the error
 // panel, copying the about text, and paging through the news.
+#include "report/ReportView.h"
 #include "report/f_About.h"
 #include "report/f_Analysis.h"
 #include "report/f_WhatsNew.h"
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QWindow>
 
@@ -154,6 +156,35 @@ TEST_F(InfoWindows, theAnalysisWindowShowsTheReportWithTheToolColours)
     const int g = int(m_UI::LayoutGap / m_App::DpiTwips);
     EXPECT_EQ(window.cmd_Schliessen->geometry().right() + 1, window.width() - 2 * g);
     EXPECT_EQ(window.cmd_Schliessen->geometry().bottom() + 1, window.height() - 2 * g);
+}
+
+TEST_F(InfoWindows, theProgramLinesShowOneParagraphEachWithTheSameText)
+{
+    AnalysisInputs in = inputs(folder + "part.nc");
+    AnalysisSource source = in.Source(in.Runtime());
+    const std::vector<std::string> lines = {"G1 X1 (a<b & c)", "   ", "G2 X2 <br>", "M30"};
+    source.ErsteZeilen = "-1";
+    source.LineCount = [&] { return std::int32_t(lines.size()); };
+    source.GetLine = [&](std::int32_t i) { return lines[std::size_t(i)]; };
+    const std::string built = BuildReport(source, nullptr);
+    const QByteArray bytes(built.data(), qsizetype(built.size()));
+    QTextDocument asWritten;
+    asWritten.setHtml(platform::HtmlView::DisplayText(bytes));
+    QTextDocument shown;
+    shown.setHtml(ReportDisplayText(bytes));
+    // The same text, line for line; the blank the written form shows before each line
+    // break of the heading does not count.
+    const auto plain = [](QString text) {
+        return text.replace(QChar::LineSeparator, QLatin1Char('\n'))
+            .replace(QStringLiteral(" \n"), QStringLiteral("\n"))
+            .toStdString();
+    };
+    EXPECT_EQ(plain(shown.toPlainText()), plain(asWritten.toPlainText()));
+    EXPECT_NE(shown.toPlainText().indexOf("G1 X1 (a<b & c)\nG2 X2 <br>\nM30\n..."), -1);
+    EXPECT_EQ(shown.blockCount(), asWritten.blockCount() + 4)
+        << "the heading, then one paragraph per line and one for the \"...\"";
+    EXPECT_EQ(ReportDisplayText("<p>x<br>y</p>"), platform::HtmlView::DisplayText("<p>x<br>y</p>"))
+        << "another page stays as it is";
 }
 
 TEST_F(InfoWindows, commentsAreStoredInTheReportAndComeBackOnTheNextOpening)
