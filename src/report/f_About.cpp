@@ -201,11 +201,10 @@ bool f_About::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    if (watched == txt && event->type() == QEvent::KeyPress)
-        return Form_KeyDown(*static_cast<QKeyEvent *>(event));
-    if (watched == this && event->type() == QEvent::KeyPress) {
+    if ((watched == txt || watched == this) && event->type() == QEvent::KeyPress) {
         auto &key = *static_cast<QKeyEvent *>(event);
-        // Escape and the buttons' Enter keep closing the box; the text cannot change.
+        // Escape, Enter and the focus keys still reach the dialog, which closes or moves
+        // the focus; the read-only text takes nothing from them.
         if (key.key() == Qt::Key_Escape || key.key() == Qt::Key_Return ||
             key.key() == Qt::Key_Enter || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
             return false;

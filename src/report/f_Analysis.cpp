@@ -14,6 +14,7 @@
 #include "platform/HtmlView.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -408,7 +409,8 @@ void f_Analysis::cmd_Drucken_Click()
     trap::Step("f_Analysis.cmd_Drucken_Click", __LINE__, [&] {
         QPrinter printer(QPrinter::HighResolution);
         printer.setColorMode(QPrinter::Color);
-        printer.setDocName(QString::fromStdString(ReportPath));
+        // The document's name, not its path: the PDF printer proposes a file of that name.
+        printer.setDocName(QFileInfo(QString::fromStdString(ReportPath)).fileName());
         bool print = false;
         if (ChoosePrinter) {
             print = ChoosePrinter(printer);

@@ -332,6 +332,8 @@ TEST_F(InfoWindows, theAboutBoxCopiesItsTextWithCtrlAloneOnly)
     EXPECT_EQ(box.txt->textCursor().selectedText().size(), all.size());
     keyClick(box.txt, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), all);
+    keyClick(box.txt, Qt::Key_Escape);
+    EXPECT_FALSE(box.isVisible()) << "Escape still closes the box";
 }
 
 class News : public InfoWindows
