@@ -71,6 +71,9 @@ void InitEnvironment()
 {
     const std::string dataFolder = platform::folders::dataFolder();
     platform::folders::seedDataFolder(platform::folders::dataTemplateFolder(), dataFolder);
+    // The news pages came later than the first data folders.
+    platform::folders::seedDataSubfolder(platform::folders::dataTemplateFolder(), dataFolder,
+                                         "HTM");
     AppEnv.IniFile = dataFolder + "QUARN.INI";
     AppEnv.RegKey = "Software\\KERVO\\QUARN";
     m_UI::UI_Language_Get();

@@ -114,7 +114,10 @@ void Init_UISettings()
         AxisColorY = rgb(0, 128, 0);
         AxisColorZ = rgb(51, 51, 204);
     });
-    trap::Step(where, [] { UIBackColor = UI_BackColor_Get(); });
+    trap::Step(where, [] {
+        UIBackColor = UI_BackColor_Get();
+        LayoutGap = static_cast<float>(4 * m_App::DpiTwips);
+    });
     trap::Step(where, [] { SplitterColor = 0x80000010; });
     trap::Step(where, [] {
         const double set = std::nearbyint(graphicsNumber("LineWidthSet", "2"));

@@ -25,6 +25,8 @@ inline std::uint32_t AxisColorX = 0x2126E3; ///< RGB(227, 38, 33)
 inline std::uint32_t AxisColorY = 0x008000; ///< RGB(0, 128, 0)
 inline std::uint32_t AxisColorZ = 0xCC3333; ///< RGB(51, 51, 204)
 inline std::uint32_t UIBackColor = 0x80000005;
+/// The spacing unit of dialog layouts: four pixels in twips at the applied resolution.
+inline float LayoutGap = 60;
 inline std::uint32_t SplitterColor = 0x80000010;
 /// Pixel widths: the backplot's lines and animation copies, the selected element, and a
 /// third equal to the first. "LineWidthSet" 1, 2, 3 gives 1 3 1, 2 4 2, 3 5 3.

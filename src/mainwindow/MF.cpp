@@ -117,6 +117,7 @@ MF::MF()
     registerTransferTargets();
     registerExportTargets();
     registerEditorToolsTargets();
+    registerReportTargets();
     startFileWatch();
     tmr_Kick = new QTimer(this);
     tmr_Kick->setObjectName(QStringLiteral("Timer_Kick"));

@@ -250,6 +250,8 @@ private:
     void registerExportTargets();
     /// The editor tools (white space, find, replace, go to line) as the commands' targets.
     void registerEditorToolsTargets();
+    /// The analysis window, the about box and the what's-new viewer as the commands' targets.
+    void registerReportTargets();
     void mnu_rec_Click(const std::string &path);
     int tabAt(int x) const;
     void tbr_Text_ButtonClick(const std::string &key);

@@ -10,10 +10,13 @@
 #include "document/f_DOC.h"
 #include "document/m_RTF.h"
 #include "document/m_VKT.h"
+#include "core/m_UI_Settings.h"
+#include "report/f_WhatsNew.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QTabBar>
@@ -49,8 +52,13 @@ void MF::RegisterSprache(const std::string &dialect)
 
 void MF::ShowWhatsNew()
 {
-    // The start-up step of the what's-new viewer, modal over the main window; with no viewer
-    // registered it shows nothing.
+    const auto icon = [this](const char *key) {
+        const QImage picture = imgl_LargeButtons.picture(
+            imgl_LargeButtons.index(key + m_UI::LargeIconSuffix));
+        return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    };
+    report::f_WhatsNew viewer(this, icon("mod_arrow_prev"), icon("mod_arrow_next"));
+    viewer.exec();
 }
 
 void MF::DocumentTab_Add(int tag, const std::string &caption)

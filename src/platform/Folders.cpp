@@ -111,4 +111,17 @@ bool seedDataFolder(const std::string &templateFolder, const std::string &dataFo
     return ok && !error;
 }
 
+bool seedDataSubfolder(const std::string &templateFolder, const std::string &dataFolder,
+                       const std::string &name)
+{
+    std::error_code error;
+    const fs::path target = fs::path(dataFolder) / name;
+    const fs::path source = fs::path(templateFolder) / name;
+    if (!fs::is_directory(fs::path(dataFolder), error) ||
+        fs::exists(fs::symlink_status(target, error)) || !fs::is_directory(source, error))
+        return true;
+    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+    return !error;
+}
+
 } // namespace platform::folders

@@ -31,4 +31,11 @@ std::string homeFolder();
 /// had to be done or every copy succeeded.
 bool seedDataFolder(const std::string &templateFolder, const std::string &dataFolder);
 
+/// Copies the template's subfolder (a name such as "HTM") into an existing data folder
+/// that lacks it, so a data folder made by an earlier version gains files added since.
+/// Nothing when the data folder already has an entry of that name or the template lacks
+/// the folder. True when nothing had to be done or every copy succeeded.
+bool seedDataSubfolder(const std::string &templateFolder, const std::string &dataFolder,
+                       const std::string &name);
+
 } // namespace platform::folders

@@ -41,7 +41,7 @@ protected:
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = "Software\\KERVO\\QUARN";
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[Window]\r\nNoStartUpNewDoc=1\r\n[dina]\r\nNCToolChange=M6 T\r\n[hpgl]\r\nNCFeed=\r\n";
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n[dina]\r\nNCToolChange=M6 T\r\n[hpgl]\r\nNCFeed=\r\n";
         m_App::LangStr.fill({});
         m_App::LangStr[99] = "No more than";
         m_App::LangStr[100] = "documents can be open.";
@@ -331,6 +331,12 @@ TEST_F(Commands, dateAndTimeReplaceTheSelectionAndPlaceTheCaret)
 TEST_F(Commands, aCommandWhosePartIsMissingSaysSoOnce)
 {
     addDocument();
+    // Commands whose targets are there now; without them they say so too.
+    mf::commandTargets().EditorRenumber = nullptr;
+    mf::commandTargets().EditorScale = nullptr;
+    mf::commandTargets().Settings = nullptr;
+    mf::commandTargets().About = nullptr;
+    mf::commandTargets().WhatsNew = nullptr;
     const char *keys[] = {"renumber", "options", "about", "ncscale", "tips"};
     for (const char *key : keys) {
         SCOPED_TRACE(key);

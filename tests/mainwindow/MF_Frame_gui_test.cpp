@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -83,7 +84,9 @@ protected:
     }
     void writeIni(const std::string &text)
     {
-        std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc) << text;
+        // The news viewer would wait for the user at every start.
+        std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
+            << "[GUI]\r\nDoWhatsNew=0\r\n" << text;
     }
     MF &loaded()
     {
@@ -500,7 +503,25 @@ TEST_F(Frame, theStartPictureShowsCentredUntilTheFrameIsSetUp)
 TEST_F(Frame, theStartUpFormLoadsTextsAndThenTheFrame)
 {
     std::remove(AppEnv.IniFile.c_str()); // a first start: the data folder is seeded
+    // A first start shows the news over the frame; the user closes them.
+    QString news;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *viewer = qobject_cast<QDialog *>(top);
+            if (viewer && viewer->objectName() == "f_WhatsNew" && viewer->isVisible()) {
+                news = viewer->windowTitle() + " over " + viewer->parentWidget()->objectName();
+                viewer->reject();
+            }
+        }
+    });
+    closer.start(20);
     f_Splash::load();
+    closer.stop();
+    EXPECT_EQ(news.toStdString(), m_App::LangStr[848] + " 1/3 over MF")
+        << "the first of the three pages of the data folder's language";
+    EXPECT_EQ(m_Registry::INIGet("GUI", "WhatsNew"), "0");
+    EXPECT_EQ(m_Registry::INIGet("GUI", "DoWhatsNew"), "-1") << "still ticked";
     EXPECT_EQ(f_Splash::instance(), nullptr) << "it unloads itself";
     ASSERT_NE(MF::instance(), nullptr);
     EXPECT_EQ(AppEnv.IniFile, testenv::folders().data + "QUARN.INI");

@@ -43,7 +43,7 @@ protected:
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = "Software\\KERVO\\QUARN";
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[Window]\r\nNoStartUpNewDoc=1\r\n"; // no document of its own
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n"; // no document of its own
         // Every UI text n reads "Tn", so a caption shows which texts it is made of.
         m_App::LangStr.fill({});
         for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)

@@ -43,7 +43,7 @@ protected:
         missing = testenv::folders().data + "gone.nc";
         std::ofstream(present) << "G0 X1\r\n";
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[Window]\r\nNoStartUpNewDoc=1\r\n[Recent]\r\n0=" << present << "\r\n1=" << missing
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n[Recent]\r\n0=" << present << "\r\n1=" << missing
             << "\r\n";
         f_Link::load(nullptr);
         window = MF::load();

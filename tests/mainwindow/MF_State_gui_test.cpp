@@ -42,7 +42,7 @@ protected:
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = "Software\\KERVO\\QUARN";
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[Window]\r\nNoStartUpNewDoc=1\r\n"; // no document of its own
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n"; // no document of its own
         m_App::LangStr.fill({});
         m_Files::RecordedOpens.clear();
         mf::ProgramOptions = {};

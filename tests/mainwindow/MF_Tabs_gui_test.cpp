@@ -36,7 +36,7 @@ protected:
         m_App::LangStr.fill({});
         mf::ProgramOptions = {};
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[Window]\r\nNoStartUpNewDoc=1\r\n";
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n";
         f_Link::load(nullptr);
         window = MF::load();
         ASSERT_NE(window, nullptr);

@@ -60,7 +60,7 @@ protected:
     MF &load(const std::string &gui = "")
     {
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[Window]\r\nNoStartUpNewDoc=1\r\n[GUI]\r\n" << gui;
+            << "[Window]\r\nNoStartUpNewDoc=1\r\n[GUI]\r\nDoWhatsNew=0\r\n" << gui;
         f_Link::load(nullptr);
         window = MF::load();
         EXPECT_NE(window, nullptr);

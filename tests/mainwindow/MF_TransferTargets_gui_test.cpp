@@ -2,6 +2,8 @@
 // dialog is driven through its hook and its serial line is the scripted one.
 #include "mainwindow/CommandTargets.h"
 #include "mainwindow/MF.h"
+
+#include "core/m_Registry.h"
 #include "mainwindow/f_Link.h"
 
 #include "core/ProgramOptions.h"
@@ -46,6 +48,7 @@ protected:
         mf::ProgramOptions = {};
         mf::commandTargets() = {};
         f_Link::load(nullptr);
+        m_Registry::INIPut("GUI", "DoWhatsNew", "0"); // no news over the tests
         window = MF::load();
         ASSERT_NE(window, nullptr);
         f_V24::makeLine = [] { return std::make_unique<platform::serial::FakeSerialPort>(); };

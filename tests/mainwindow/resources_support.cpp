@@ -81,6 +81,8 @@ void useShippedSettings()
     std::filesystem::copy_file(testenv::sourceDir() + "/data/QUARN.INI", m_App::AppEnv.IniFile,
                                std::filesystem::copy_options::overwrite_existing);
     m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
+    m_Registry::INIPut("GUI", "DoWhatsNew", "0");
+    m_App::LangStr.fill({});
     for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
         m_App::LangStr[n] = "T" + std::to_string(n);
     m_UI::DataFolder = testenv::folders().data;

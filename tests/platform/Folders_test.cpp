@@ -142,3 +142,28 @@ TEST(SeedDataFolder, aMissingTemplateFails)
     const fs::path root = scratch();
     EXPECT_FALSE(seedDataFolder((root / "none/").string(), (root / "data/").string()));
 }
+
+TEST(SeedDataFolder, anExistingFolderLackingTheNewsGainsThemAndKeepsItsOwn)
+{
+    const fs::path root = scratch();
+    writeText(root / "template/HTM/EN/01.htm", "<p>one</p>");
+    writeText(root / "template/HTM/DE/01.htm", "<p>eins</p>");
+    writeText(root / "template/Lang/ENG.TXC", "new");
+    writeText(root / "data/QUARN.INI", "[Own]\r\n");
+    const std::string from = (root / "template/").string();
+    ASSERT_TRUE(seedDataSubfolder(from, (root / "data/").string(), "HTM"));
+    EXPECT_EQ(readText(root / "data/HTM/EN/01.htm"), "<p>one</p>");
+    EXPECT_EQ(readText(root / "data/HTM/DE/01.htm"), "<p>eins</p>");
+    EXPECT_FALSE(fs::exists(root / "data/Lang")) << "only the named folder";
+    EXPECT_EQ(readText(root / "data/QUARN.INI"), "[Own]\r\n");
+
+    // A news folder of the user's own is left as it is, even without the template's pages.
+    fs::remove(root / "data/HTM/EN/01.htm");
+    ASSERT_TRUE(seedDataSubfolder(from, (root / "data/").string(), "HTM"));
+    EXPECT_FALSE(fs::exists(root / "data/HTM/EN/01.htm"));
+    // Without a data folder, or without the template's folder, nothing is made.
+    EXPECT_TRUE(seedDataSubfolder(from, (root / "none/").string(), "HTM"));
+    EXPECT_FALSE(fs::exists(root / "none"));
+    EXPECT_TRUE(seedDataSubfolder(from, (root / "data/").string(), "Missing"));
+    EXPECT_FALSE(fs::exists(root / "data/Missing"));
+}

@@ -13,6 +13,8 @@
 #include <QProcess>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -22,11 +24,27 @@ namespace {
 // Only a guard against a hang: no test passes or fails by how fast a process is.
 constexpr int patienceMs = 30000;
 
+// The program's data folder as a first start seeds it, with the news viewer off: it
+// would wait for the user at every start.
+void settingsWithoutNews()
+{
+    const fs::path data = testenv::folders().data;
+    std::error_code error;
+    fs::copy(fs::path(testenv::buildDir()) / "share/quarn/data", data,
+             fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+    std::ifstream in(data / "QUARN.INI", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("DoWhatsNew=0") == std::string::npos)
+        std::ofstream(data / "QUARN.INI", std::ios::binary | std::ios::app)
+            << "\r\n[GUI]\r\nDoWhatsNew=0\r\n";
+}
+
 class Program
 {
 public:
     Program(const QStringList &arguments, const QString &folder)
     {
+        settingsWithoutNews();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
         process.setProcessEnvironment(environment);

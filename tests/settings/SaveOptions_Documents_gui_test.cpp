@@ -6,6 +6,8 @@
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "mainwindow/MF.h"
+
+#include "core/m_Registry.h"
 #include "mainwindow/f_Link.h"
 #include "platform/MessageBox.h"
 #include "platform/editor/CmaxCtl.h"
@@ -40,6 +42,7 @@ protected:
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
             << "[Window]\r\nNoStartUpNewDoc=1\r\n[dina]\r\nExtensions=nc\r\n";
         f_Link::load(nullptr);
+        m_Registry::INIPut("GUI", "DoWhatsNew", "0"); // no news over the tests
         window = MF::load();
         ASSERT_NE(window, nullptr);
         first = open("first.nc");
