@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+class QLabel;
+class QWidget;
+
 /// What the core, the readers and the document window use of the main window. The main
 /// window installs its implementation when it loads; until then (and in tests that install
 /// nothing) every call goes to a base whose members do nothing, so a recording fake
@@ -35,6 +38,13 @@ public:
     virtual void SprachenRegistrieren() {}
     /// Sets the automatic scrolling of every toolbar pager of the main window.
     virtual void Pagers_SetAutoScroll(bool on) {}
+    /// Shows the icon bundle's picture of that key in the box, sized by the screen scale,
+    /// on the system window colour; without the picture the box stays as it is.
+    virtual void ShowBundlePicture(const std::string &key, QLabel &box) {}
+    /// Gives the window the program's icon of that name, else the icon bundle's picture of
+    /// the fallback key; with neither the window keeps its icon.
+    virtual void SetDialogIcon(QWidget &window, const std::string &iconName,
+                               const std::string &fallbackKey) {}
 };
 
 /// The installed main window, or the do-nothing base.
