@@ -331,7 +331,7 @@ TEST_F(Commands, dateAndTimeReplaceTheSelectionAndPlaceTheCaret)
 TEST_F(Commands, aCommandWhosePartIsMissingSaysSoOnce)
 {
     addDocument();
-    const char *keys[] = {"renumber", "options", "about", "ncscale", "tips"};
+    const char *keys[] = {"analysis", "options", "about", "backplot_points", "tips"};
     for (const char *key : keys) {
         SCOPED_TRACE(key);
         boxes.clear();

@@ -24,7 +24,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -317,4 +319,63 @@ TEST_F(EditorTransforms, renumberingKeepsItsOptionsPerDialectAndProposesTheNextN
     EXPECT_EQ(ini("dina", "ReNumLeader"), "N");
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, "T753") << "only the question of the unknown extension";
+}
+
+TEST_F(EditorTransforms, anEmptyTextIsLeftAloneAndWithoutADocumentNothingOpens)
+{
+    f_DOC *doc = open("empty.nc", "");
+    ASSERT_NE(doc, nullptr);
+    platform::CmaxCtl &ed = doc->Editor();
+    m_Registry::INIWrite("Menu", "Axes", "X");
+    bool stillOpen = false;
+    run<f_Editor_RemoveSpaces>(
+        "formatwhitespace",
+        [&](f_Editor_RemoveSpaces &d) {
+            d.txt_Achsbezeichner->setText("Y");
+            d.cmd_Leerzeichen[0]->click();
+            d.cmd_Leerzeichen[1]->click();
+            // A double click on a picture does what its button does.
+            QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(d.pic_3, &twice);
+        },
+        &stillOpen);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ini("Menu", "Axes"), "X") << "nothing saved for an empty text";
+    EXPECT_FALSE(ed.Modified());
+    EXPECT_FALSE(ed.CanUndo());
+
+    run<f_Editor_Renumber>(
+        "renumber",
+        [&](f_Editor_Renumber &d) {
+            d.txt_VoranSTellen->setText("N");
+            d.cmd_OK->click();
+        },
+        &stillOpen);
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(ini("dina", "ReNumLeader"), "N") << "the options are saved all the same";
+    EXPECT_EQ(ed.Text(), "");
+    EXPECT_FALSE(ed.Modified());
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // Removing empty lines through the picture's double click, on a text.
+    ed.SetText("A\r\n\r\nB");
+    ed.SetModified(false);
+    run<f_Editor_RemoveSpaces>("formatwhitespace", [&](f_Editor_RemoveSpaces &d) {
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.pic_3, &twice);
+    });
+    EXPECT_EQ(ed.Text(), "A\r\nB");
+    EXPECT_TRUE(ed.Modified());
+
+    doc->Discard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_Files::ActiveDocument(), nullptr);
+    opened = 0;
+    for (auto show :
+         {&f_Editor_Scale::Show, &f_Editor_RemoveSpaces::Show, &f_Editor_Renumber::Show})
+        show();
+    EXPECT_EQ(opened, 0);
 }
