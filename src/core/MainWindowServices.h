@@ -9,6 +9,7 @@ class QImage;
 class QLabel;
 class QPixmap;
 class QPoint;
+class QWidget;
 
 namespace platform {
 class RichTextBox;
@@ -95,6 +96,14 @@ public:
     {
         return std::nullopt;
     }
+
+    /// Shows the icon bundle's picture of that key in the box, sized by the screen scale,
+    /// on the system window colour; without the picture the box stays as it is.
+    virtual void ShowBundlePicture(const std::string &key, QLabel &box) {}
+    /// Gives the window the program's icon of that name, else the icon bundle's picture of
+    /// the fallback key; with neither the window keeps its icon.
+    virtual void SetDialogIcon(QWidget &window, const std::string &iconName,
+                               const std::string &fallbackKey) {}
 };
 
 /// The installed main window, or the do-nothing base.

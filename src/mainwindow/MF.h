@@ -107,6 +107,9 @@ public:
     void SprachenRegistrieren() override;
     /// Sets AutoScroll of both toolbar pagers.
     void Pagers_SetAutoScroll(bool on) override;
+    void ShowBundlePicture(const std::string &key, QLabel &box) override;
+    void SetDialogIcon(QWidget &window, const std::string &iconName,
+                       const std::string &fallbackKey) override;
     /// Reloads the toolbar icons and rebuilds both toolbars; a call while one runs does
     /// nothing.
     void Init_ChangeIcons();

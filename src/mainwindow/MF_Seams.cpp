@@ -5,6 +5,11 @@
 
 #include "f_Hidden.h"
 
+#include "c_ResFromDLL.h"
+#include "m_IconHelper.h"
+#include "m_PNG_Resource.h"
+
+#include "core/m_App.h"
 #include "core/m_App_Languages.h"
 #include "core/m_Screen.h"
 #include "document/f_DOC.h"
@@ -161,4 +166,25 @@ void MF::Pagers_SetAutoScroll(bool on)
         if (pager)
             pager->setAutoScroll(on);
     }
+}
+
+void MF::ShowBundlePicture(const std::string &key, QLabel &box)
+{
+    constexpr std::uint32_t windowColour = 0x80000005;
+    m_PNG_Resource::ResDLLToPictureBox(key, box, windowColour, m_App::ScreenScale);
+}
+
+void MF::SetDialogIcon(QWidget &window, const std::string &iconName,
+                       const std::string &fallbackKey)
+{
+    if (!m_PNG_Resource::LoadIconFromCustomRes(iconName).isNull()) {
+        m_IconHelper::SetWindowIcons(window, iconName, false);
+        return;
+    }
+    c_ResFromDLL loader;
+    m_PNG_Resource::OpenLibrary(loader);
+    const QImage picture = loader.DLL_LoadPNG(fallbackKey);
+    loader.CloseLibrary();
+    if (!picture.isNull())
+        window.setWindowIcon(QIcon(QPixmap::fromImage(picture)));
 }
