@@ -10,6 +10,8 @@
 // read seconds, write seconds and peak bytes, one per line; a failed write exits with 1 and
 // the report on stderr.
 
+#include "export/DXFWriter.h"
+#include "export/ElementTable.h"
 #include "export/ExportFrame.h"
 #include "export/NCWriter.h"
 
@@ -94,6 +96,20 @@ exporter::OutputLines ncNamed(const Job &job, const char *style)
     return exporter::WriteNCProgram(job.source, style, job.from, job.target, options);
 }
 
+/// DXF: the rapid layers' prefix in the UI language of --lang.
+exporter::OutputLines dxf(const Job &job)
+{
+    return exporter::WriteDXF(job.source, m_App::LangStr[577]);
+}
+
+/// The table: the options of section TabExport; the feed cell follows the process locale.
+exporter::OutputLines table(const Job &job)
+{
+    const exporter::ElementTableOptions options = exporter::ElementTableOptionsFromValues(
+        [&](std::string_view key) { return setting(job.settings, "TabExport", key); });
+    return exporter::WriteElementTable(job.source, options, exporter::ElementTableHeadings());
+}
+
 /// The formats of --to: name, the member a failure names, the writer.
 struct Format
 {
@@ -109,6 +125,8 @@ const Format formats[] = {
     {"heidenhain", "f_DOC.ExportGCodeAllgemein",
      [](const Job &j) { return ncNamed(j, "heidenhain"); }},
     {"iselncp", "f_DOC.ExportGCodeAllgemein", [](const Job &j) { return ncNamed(j, "iselncp"); }},
+    {"dxf", "f_DOC.ExportDXF", dxf},
+    {"table", "f_DOC.TABSchreiben", table},
 };
 
 } // namespace
