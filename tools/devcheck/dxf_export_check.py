@@ -9,7 +9,13 @@ Every export must read in ezdxf with `audit()` finding no error, and its entitie
 order, must be the source's visible elements as QUARN reads them (`interpret_bench
 --dump`): kind, layer (the rapid prefix and the tool for rapids), colour, LINE ends with
 their Z, ARC centre, radius and end points, CIRCLE centre and radius. QUARN's DXF reader
-must read the export back to the same elements. A development check, not run by CI:
+must read the export back to the same elements.
+
+Each source also goes out as a comma-separated, quoted table with "." and the header row,
+with a layer name that a spreadsheet would take for a formula among the drawings' layers;
+Python's csv module must read it as the header and one row per visible element (12 cells
+and an empty one for a straight move, 18 for an arc or circle) with the kind, line, layer
+and geometry of QUARN's reading. A development check, not run by CI:
 
     /usr/bin/python3 tools/devcheck/dxf_export_check.py [--build DIR] [--seed S]
 """
@@ -26,7 +32,16 @@ import ezdxf
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 TOL = 1e-6
-RAPID = "RAPID_"  # UI text 577 in ENG
+
+
+def ui_text(n):
+    """UI text n of ENG as the program loads it from the plain file: "[n] " first."""
+    with open(os.path.join(ROOT, "data", "Lang", "ENG.TXR"), encoding="cp1252",
+              newline="") as f:
+        return "[%d] %s" % (n, f.read().split("\r\n")[n - 1])
+
+
+RAPID = ui_text(577)
 
 
 def run(args):
@@ -40,6 +55,8 @@ def dump(build, dialect, path):
     for line in out.splitlines()[1:]:
         f = line.split("\t")
         v = [float(x) for x in f[2:12]]
+        if f[1] not in "SBK":
+            continue
         rows.append({"line": int(f[0]), "kind": f[1], "p1": v[0:3], "p2": v[3:6],
                      "c": v[6:9], "r": v[9], "cw": f[12] == "1", "layer": f[13],
                      "rapid": f[15] == "1"})
@@ -58,7 +75,7 @@ def expected(rows, colours, rapids, hidden_row):
         if row == hidden_row or (r["rapid"] and not rapids):
             continue
         e = dict(r)
-        e["colour"] = colours[i] if colours else min(row, 1000)
+        e["colour"] = colours[i]
         e["dxflayer"] = (RAPID if r["rapid"] else "") + r["layer"]
         out.append(e)
     return out
@@ -101,7 +118,8 @@ def compare(exp, path):
             # the bias is the distance of the written ends from the circle.
             bias = max(abs(math.hypot(p[0] - e["c"][0], p[1] - e["c"][1]) - e["r"])
                        for p in (first, last))
-            tol = 1e-5 * max(1, e["r"]) + bias
+            # and the reader ends every arc 0.001 degrees late.
+            tol = 1e-5 * max(1, e["r"]) + bias + e["r"] * math.radians(0.001)
             for name, a, b in (("start", g.start_point, first), ("end", g.end_point, last)):
                 if math.hypot(a[0] - b[0], a[1] - b[1]) > tol:
                     problems.append("%s: %s %s for %s" % (what, name, tuple(a), b))
@@ -175,16 +193,56 @@ def drawing(path, rnd):
     doc.saveas(path)
 
 
-def drawing_colours(path):
-    """The colour of every element the DXF reader makes, in its order."""
-    colours = []
-    for e in ezdxf.readfile(path).modelspace():
-        t = e.dxftype()
-        if t == "POLYLINE":
-            colours += [e.dxf.color] * len(list(e.virtual_entities()))
-        elif t in ("LINE", "ARC", "CIRCLE"):
-            colours.append(e.dxf.color)
-    return colours
+def source_colours(build, dialect, src, tmp):
+    """The colour of every element as QUARN reads the source: its table's colour column."""
+    ini = os.path.join(tmp, "table.ini")
+    # The shipped settings (the source is read with them) and the table's four keys.
+    with open(os.path.join(ROOT, "data", "QUARN.INI"), "rb") as f:
+        shipped = f.read()
+    with open(ini, "wb") as f:
+        f.write(shipped + b"\r\n[TabExport]\r\nSeparator=0\r\nCellFormat=2\r\nDelimiter=1"
+                b"\r\nCaptions=0\r\n")
+    out = os.path.join(tmp, "colours.txt")
+    run([os.path.join(build, "bench", "export_bench"), "--from", dialect, "--ini", ini,
+         "--to", "table", src, out])
+    with open(out, encoding="cp1252", newline="") as f:
+        return [int(row.split("\t")[4]) for row in f.read().split("\r\n") if row]
+
+
+def table_problems(build, dialect, src, rows, tmp):
+    import csv
+    ini = os.path.join(tmp, "csv.ini")
+    with open(os.path.join(ROOT, "data", "QUARN.INI"), "rb") as f:
+        shipped = f.read()
+    with open(ini, "wb") as f:
+        f.write(shipped + b"\r\n[TabExport]\r\nSeparator=2\r\nCellFormat=1\r\nDelimiter=1"
+                b"\r\nCaptions=1\r\n")
+    out = os.path.join(tmp, "table.csv")
+    run([os.path.join(build, "bench", "export_bench"), "--from", dialect, "--ini", ini,
+         "--to", "table", src, out])
+    with open(out, encoding="cp1252", newline="") as f:
+        table = list(csv.reader(f))
+    problems = []
+    if len(table) != len(rows) + 1 or len(table[0]) != 18:
+        return ["%d csv rows for %d elements and the header" % (len(table), len(rows))]
+    for k, (r, cells) in enumerate(zip(rows, table[1:])):
+        want = 13 if r["kind"] == "S" else 18
+        if len(cells) != want or (want == 13 and cells[12] != ""):
+            problems.append("row %d: %d cells %s" % (k, len(cells), cells))
+            continue
+        layer = r["layer"]
+        if layer[:1] in "=+-@":
+            layer = "'" + layer
+        ok = (cells[0] == ("Strecke" if r["kind"] == "S" else "Bogen") and
+              int(cells[1]) == r["line"] and cells[3] == layer and
+              (cells[5] == "-1") == r["rapid"] and
+              close([float(c) for c in cells[6:12]], r["p1"] + r["p2"], 6))
+        if want == 18:
+            ok = ok and close([float(c) for c in cells[12:15]], r["c"]) and \
+                abs(float(cells[17]) - r["r"]) < 1e-6 * max(1, r["r"])
+        if not ok:
+            problems.append("row %d: %s for %s" % (k, cells, r))
+    return problems
 
 
 def main():
@@ -208,11 +266,20 @@ def main():
             sources.append(("dxf", d))
         for dialect, src in sources:
             rows = dump(args.build, dialect, src)
-            colours = drawing_colours(src) if dialect == "dxf" else None
-            if colours is not None and len(colours) != len(rows):
-                print("%s: the reader made %d elements of %d entities" %
-                      (os.path.basename(src), len(rows), len(colours)))
-                colours = None
+            colours = source_colours(args.build, dialect, src, tmp)
+            if len(colours) != len(rows):
+                print("%s: %d table rows for %d elements" %
+                      (os.path.basename(src), len(colours), len(rows)))
+                failed += 1
+                continue
+            problems = table_problems(args.build, dialect, src, rows, tmp)
+            total += 1
+            failed += bool(problems)
+            print("%-14s %-15s rows     %5d  %s" % (os.path.basename(src), "csv table", len(rows),
+                                                      "ok" if not problems else
+                                                      "%d problems" % len(problems)))
+            for p in problems[:8]:
+                print("    " + p)
             for label, extra, rapids, hidden in (("rapids shown", [], True, 0),
                                                  ("rapids hidden", ["--rapids-hidden"], False, 0),
                                                  ("layer 2 hidden", ["--hide", "2"], True, 2)):
