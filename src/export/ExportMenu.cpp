@@ -110,8 +110,8 @@ void mnu_export_Click(int Index)
         }
         case 4: {
             QPointer<f_DOC> guard(doc);
-            const std::string path = ExportSaveDialog(
-                m_Files::GetDialectFilter("dxf", m_App::LangStr[562]));
+            const std::string path =
+                ExportSaveDialog(m_Files::GetDialectFilter("dxf", m_App::LangStr[562]));
             line = __LINE__;
             if (!path.empty() && guard && ExportDXF(*guard, path))
                 OfferOpen(path);

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -356,8 +357,7 @@ TEST_F(TableDialog, storedValuesAreClampedAndRoundedHalfToEven)
         {"7", "5", "5", "0.5", 3, 2, 1, false},    // beyond the last: the last
         {"-2", "-1", "-0.5", "1", 0, 0, 0, true},  // negative: the first
         {"2.5", "0.5", "0.5", "3", 2, 0, 0, true}, // halves to even
-        {"1.5", "1.5", "1", "x", 2, 2, 1, false},
-        {"3.5", "2", "1.2", "1.0", 3, 2, 1, true},
+        {"1.5", "1.5", "1", "x", 2, 2, 1, false},  {"3.5", "2", "1.2", "1.0", 3, 2, 1, true},
     };
     for (const Case &c : cases) {
         m_Registry::INIPut("TabExport", "Separator", c.separator);
@@ -445,6 +445,51 @@ TEST_F(TableDialog, aCancelledSaveDialogKeepsTheDialogAsItWasAndOkWritesWithoutO
               std::string::npos)
         << text;
     EXPECT_EQ(text.substr(text.size() - 8), ",\"5.0\"\r\n");
+}
+
+TEST_F(TableDialog, theRealWindowIsDrivenByTheKeyboard)
+{
+    ASSERT_NE(open("part1.nc", gcodeProgram), nullptr);
+    window->show();
+    target = dir + "keys.txt";
+    bool driven = false;
+    // The dialog runs its own modal loop; the timer drives the window it shows.
+    std::function<void()> drive = [&] {
+        auto *d = qobject_cast<f_ExportASCII *>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(20, drive);
+            return;
+        }
+        driven = true;
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->parentWidget(), window);
+        // Down on the separator list picks ";", Space checks the header box, Return is OK.
+        d->cbo_Delimiter->setFocus();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(d->cbo_Delimiter, &down);
+        d->chk_Title->setFocus();
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(d->chk_Title, &space);
+        QApplication::sendEvent(d->chk_Title, &spaceUp);
+        d->cbo_Delimiter->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(d->cbo_Delimiter, &enter);
+    };
+    QTimer::singleShot(0, drive);
+    window->mnu_export_Click(5);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(f_ExportASCII::loaded(), nullptr);
+    EXPECT_EQ(m_Registry::INIGet("TabExport", "Separator"), "1");
+    EXPECT_EQ(m_Registry::INIGet("TabExport", "Captions"), "1");
+    const std::string text = fileText(target);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")),
+              "(T652);(T668);(T734);(T653);(T654);(T655);(T656);(T657);(T658);(T659);(T660);"
+              "(T661);(T662);(T663);(T664);(T665);(T666);(T667)");
+    EXPECT_NE(text.find("\r\n(Strecke);(3);(1);(1);(1);(-1);(0,0);(0,0);(0,0);(0,0);(0,0);(1,0);"
+                        "\r\n"),
+              std::string::npos)
+        << text;
 }
 
 } // namespace
