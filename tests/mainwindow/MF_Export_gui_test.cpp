@@ -339,6 +339,36 @@ TEST_F(ExportMenu, dxfIsProposedWrittenAndOffered)
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST_F(ExportMenu, dxfAndTheTableComeFromEveryDialect)
+{
+    struct Source
+    {
+        const char *name, *text, *dialect, *layer;
+    };
+    const Source sources[] = {
+        {"shaft.h", "TOOL CALL 2 Z S500\r\nL X10 Y0 Z0 F9999\r\nL X20 F100\r\n", "heidenhain", "2"},
+        {"pens.plt", "IN;SP1;PU0,0;PD100,0;\r\n", "hpgl", "T2581"},
+        {"part1.nc", gcodeProgram, "dina", "1"},
+    };
+    for (const Source &source : sources) {
+        SCOPED_TRACE(source.name);
+        ASSERT_NE(open(source.name, source.text), nullptr);
+        ASSERT_EQ(m_Files::ActiveDocument()->Editor().Language(), source.dialect);
+        target = dir + source.name + ".dxf";
+        boxes.answer(no);
+        window->mnu_export_Click(4);
+        const std::string dxf = fileText(target);
+        EXPECT_NE(dxf.find(std::string("\r\n 8\r\n") + source.layer + "\r\n"), std::string::npos)
+            << dxf;
+        target = dir + source.name + ".txt";
+        f_ExportASCII::showModal = [](f_ExportASCII &d) { d.cmd_OK->click(); };
+        window->mnu_export_Click(5);
+        EXPECT_NE(fileText(target).find(std::string("\t(") + source.layer + ")\t"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(boxTexts(), std::vector<std::string>(3, "T854")) << "only the DXF is offered";
+}
+
 class TableDialog : public ExportMenu
 {
 };
