@@ -13,6 +13,8 @@
 // commands by default); its scale comes from App/HPGLFactor of the settings, and the
 // source dialect says whether the moves are ordered, as in the HPGL export dialog.
 
+#include "export/DXFWriter.h"
+#include "export/ElementTable.h"
 #include "export/ExportFrame.h"
 #include "export/HPGLWriter.h"
 #include "export/NCWriter.h"
@@ -140,6 +142,20 @@ bool parseArcs(std::string_view arg, exporter::HPGLWriterOptions &options)
     return false;
 }
 
+/// DXF: the rapid layers' prefix in the UI language of --lang.
+exporter::OutputLines dxf(const Job &job)
+{
+    return exporter::WriteDXF(job.source, m_App::LangStr[577]);
+}
+
+/// The table: the options of section TabExport; the feed cell follows the process locale.
+exporter::OutputLines table(const Job &job)
+{
+    const exporter::ElementTableOptions options = exporter::ElementTableOptionsFromValues(
+        [&](std::string_view key) { return setting(job.settings, "TabExport", key); });
+    return exporter::WriteElementTable(job.source, options, exporter::ElementTableHeadings());
+}
+
 /// The formats of --to: name, the member a failure names, the writer.
 struct Format
 {
@@ -156,6 +172,8 @@ const Format formats[] = {
      [](const Job &j) { return ncNamed(j, "heidenhain"); }},
     {"iselncp", "f_DOC.ExportGCodeAllgemein", [](const Job &j) { return ncNamed(j, "iselncp"); }},
     {"hpgl", "f_DOC.ExportHPGL", hpgl},
+    {"dxf", "f_DOC.ExportDXF", dxf},
+    {"table", "f_DOC.TABSchreiben", table},
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ExportMenu.h"
 
+#include "ExportDrawing.h"
 #include "ExportNC.h"
+#include "f_ExportASCII.h"
 #include "f_Export_GCode.h"
 #include "f_Export_HPGL.h"
 
@@ -111,9 +113,22 @@ void mnu_export_Click(int Index)
             line = __LINE__;
             f_Export_HPGL::run(m_Screen::MainForm());
             break;
+        case 4: {
+            QPointer<f_DOC> guard(doc);
+            const std::string path =
+                ExportSaveDialog(m_Files::GetDialectFilter("dxf", m_App::LangStr[562]));
+            line = __LINE__;
+            if (!path.empty() && guard && ExportDXF(*guard, path))
+                OfferOpen(path);
+            break;
+        }
+        case 5:
+            // Its parent is the main window: a parentless dialog may open behind it.
+            line = __LINE__;
+            f_ExportASCII::run(m_Screen::MainForm());
+            break;
         default:
-            // DXF and the table export arrive with their writers.
-            NotAvailable();
+            // The menu has no other item.
             break;
         }
     } catch (const std::exception &error) {
