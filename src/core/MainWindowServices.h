@@ -35,6 +35,10 @@ public:
     virtual void SprachenRegistrieren() {}
     /// Sets the automatic scrolling of every toolbar pager of the main window.
     virtual void Pagers_SetAutoScroll(bool on) {}
+    /// Selects entry index of the dialect combo (past the last entry: the last) and runs its
+    /// handler, also when that entry was selected already (then the combo raises nothing);
+    /// true when the handler has interpreted the active document.
+    virtual bool SelectDialect(int index) { return false; }
 };
 
 /// The installed main window, or the do-nothing base.

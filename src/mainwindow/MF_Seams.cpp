@@ -7,7 +7,10 @@
 #include "document/m_RTF.h"
 #include "document/m_VKT.h"
 
+#include <QComboBox>
 #include <QPointer>
+
+#include <algorithm>
 
 void MF::BuildRTFColorTable()
 {
@@ -49,4 +52,22 @@ void MF::Pagers_SetAutoScroll(bool on)
         if (pager)
             pager->setAutoScroll(on);
     }
+}
+
+bool MF::SelectDialect(int index)
+{
+    if (!cbo_Style || cbo_Style->count() == 0)
+        return false;
+    mf::ActiveDocument *document = activeDocument();
+    mf::DocEditor *editor = document ? document->Cmax() : nullptr;
+    const std::string before = editor ? editor->Language() : std::string();
+    const int entry = std::clamp(index, 0, cbo_Style->count() - 1);
+    if (cbo_Style->currentIndex() == entry)
+        cbo_Style_Click();
+    else
+        cbo_Style->setCurrentIndex(entry);
+    // The handler interprets exactly when it has changed the editor's language.
+    document = activeDocument();
+    editor = document ? document->Cmax() : nullptr;
+    return editor && editor->Language() != before;
 }
