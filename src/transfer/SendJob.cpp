@@ -175,6 +175,9 @@ void SendJob::step()
             const std::string bytesOfLine = platform::cp1252::fromUtf8(source.line(taken));
             const std::optional<std::string> data = lineBytes(bytesOfLine, options);
             emit lineTaken(taken);
+            // The caret's receiver may have stopped the job.
+            if (current != State::Running)
+                return;
             if (!data) {
                 ++dropped;
                 break;
@@ -251,6 +254,8 @@ void SendJob::drainTick()
 
 void SendJob::fail(const serial::Result &result)
 {
+    if (!running())
+        return;
     stepTimer->stop();
     drainTimer->stop();
     error = result;
