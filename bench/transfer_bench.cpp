@@ -11,14 +11,15 @@
 //       sends FILE's lines (split as the editor splits them; --editor: from a hidden
 //       editor loaded with FILE) with the real send job and serial layer, and prints
 //       result=done|cancelled|error, code, text, bytes, lines_sent, lines_dropped, seconds,
-//       bytes_per_s, cpu_s, max_stall_ms (the longest gap of a 10 ms probe timer),
-//       max_rss_kb and, after a cancel, cancel_epoch.
+//       bytes_per_s, cpu_s, max_stall_ms (the longest gap of a 10 ms probe timer) and
+//       max_stall_at_s (when it began), rss_start_kb and rss_end_kb (resident memory
+//       when the send starts and ends), max_rss_kb and, after a cancel, cancel_epoch.
 //   transfer_bench receive --ini PATH --profile N --out FILE [--max-wait-ms T]
 //       receives with the real reception into a hidden editor until the time-out (or
 //       result=nodata after T ms without data), makes the document's text from it, writes
 //       it to FILE as Windows-1252 and prints result, bytes, lines, nuls, first_data_epoch,
-//       end_epoch, document_s, cpu_s, max_stall_ms, dialect and elements (the count of that
-//       dialect's reader; 0 for plain text).
+//       end_epoch, document_s, cpu_s, max_stall_ms, max_stall_at_s, dialect and elements
+//       (the count of that dialect's reader; 0 for plain text) and max_rss_kb.
 #include "transfer/Reception.h"
 #include "transfer/SendJob.h"
 #include "transfer/TransferOptions.h"
@@ -165,6 +166,16 @@ long maxRssKb()
     return usage.ru_maxrss;
 }
 
+/// The resident memory now, in kB.
+long residentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident))
+        return 0;
+    return resident * 4;
+}
+
 double epochNow()
 {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
@@ -196,8 +207,10 @@ public:
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
-            if (last >= 0)
-                longest = std::max(longest, now - last);
+            if (last >= 0 && now - last > longest) {
+                longest = now - last;
+                longestAt = last;
+            }
             last = now;
         });
     }
@@ -209,12 +222,15 @@ public:
     }
     void stop() { timer.stop(); }
     double longestMs() const { return double(longest) / 1e6; }
+    /// When the longest gap began, in seconds after the start.
+    double longestAtS() const { return double(longestAt) / 1e9; }
 
 private:
     QTimer timer;
     QElapsedTimer clock;
     qint64 last = -1;
     qint64 longest = 0;
+    qint64 longestAt = 0;
 };
 
 /// The editor lines as a send source (the dialog's own source is the same two calls).
@@ -268,6 +284,7 @@ int sendFile(const transfer::SendOptions &send, const std::string &path, bool fr
             job.cancel();
         });
     StallProbe probe;
+    const long rssStart = residentKb();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -277,6 +294,7 @@ int sendFile(const transfer::SendOptions &send, const std::string &path, bool fr
     probe.stop();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
+    const long rssEnd = residentKb();
     port.close();
 
     const transfer::SendJob::State state = job.state();
@@ -289,7 +307,8 @@ int sendFile(const transfer::SendOptions &send, const std::string &path, bool fr
               << "\nlines_dropped=" << job.linesDropped() << "\nseconds=" << fixed(seconds)
               << "\nbytes_per_s=" << fixed(seconds > 0 ? double(job.bytesOut()) / seconds : 0, 0)
               << "\ncpu_s=" << fixed(cpu) << "\nmax_stall_ms=" << fixed(probe.longestMs(), 1)
-              << "\nmax_rss_kb=" << maxRssKb() << '\n';
+              << "\nmax_stall_at_s=" << fixed(probe.longestAtS()) << "\nrss_start_kb=" << rssStart
+              << "\nrss_end_kb=" << rssEnd << "\nmax_rss_kb=" << maxRssKb() << '\n';
     if (!job.failure().reason.empty())
         std::cout << "reason=" << job.failure().reason << '\n';
     if (cancelEpoch > 0)
@@ -404,7 +423,8 @@ int receiveFile(const transfer::ReceiveOptions &receive, const std::string &ini,
               << "\nfirst_data_epoch=" << fixed(firstData, 6)
               << "\nend_epoch=" << fixed(endEpoch, 6) << "\ndocument_s=" << fixed(documentSeconds)
               << "\ncpu_s=" << fixed(cpuSeconds() - cpuBefore)
-              << "\nmax_stall_ms=" << fixed(probe.longestMs(), 1) << "\ndialect=" << entry
+              << "\nmax_stall_ms=" << fixed(probe.longestMs(), 1)
+              << "\nmax_stall_at_s=" << fixed(probe.longestAtS()) << "\ndialect=" << entry
               << "\nelements=" << elements << "\nmax_rss_kb=" << maxRssKb() << '\n';
     return 0;
 }

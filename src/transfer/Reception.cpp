@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace transfer {
@@ -130,6 +131,8 @@ void Reception::start(const serial::PortConfig &config)
     builder = ReceiveTextBuilder(options.CRMode, serial::marksErrors(config),
                                  config.ParityReplace.empty() ? "?" : config.ParityReplace);
     received = 0;
+    pending.clear();
+    pendingAt = 0;
     listening = true;
     timer->stop();
 }
@@ -138,6 +141,8 @@ void Reception::stop()
 {
     listening = false;
     timer->stop();
+    pending.clear();
+    pendingAt = 0;
 }
 
 void Reception::onCommEvent(int code)
@@ -152,20 +157,45 @@ void Reception::onCommEvent(int code)
     timer->stop();
     if (timeOutMs() > 0)
         timer->start(timeOutMs());
-    builder.setCRMode(options.CRMode);
-    const std::string text = builder.add(bytes);
-    if (!text.empty())
-        emit textArrived(text);
-    if (received >= maxBytes)
+    pending.append(bytes);
+    buildSlice();
+    if (listening && received >= maxBytes)
         finishNow(End::Limit);
+}
+
+void Reception::buildSlice()
+{
+    sliceQueued = false;
+    const std::size_t count = std::min(sliceBytes, pending.size() - pendingAt);
+    if (count > 0) {
+        builder.setCRMode(options.CRMode);
+        const std::string text = builder.add(std::string_view(pending).substr(pendingAt, count));
+        pendingAt += count;
+        if (pendingAt == pending.size()) {
+            pending.clear();
+            pendingAt = 0;
+        }
+        if (!text.empty())
+            emit textArrived(text);
+    }
+    if (listening && pendingAt < pending.size() && !sliceQueued) {
+        sliceQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            if (listening)
+                buildSlice();
+        });
+    }
 }
 
 void Reception::finishNow(End why)
 {
     if (!listening)
         return;
-    listening = false;
     timer->stop();
+    // What has come but is not built yet belongs to the text.
+    while (pendingAt < pending.size())
+        buildSlice();
+    listening = false;
     const std::string rest = builder.finish();
     if (!rest.empty())
         emit textArrived(rest);

@@ -88,6 +88,10 @@ signals:
 private:
     void onCommEvent(int code);
     void finishNow(End why);
+    /// Builds and hands on at most sliceBytes of what has come; the rest follows after the
+    /// event loop has run, so a large arrival never stalls the window.
+    void buildSlice();
+    static constexpr std::size_t sliceBytes = 16 * 1024;
 
     platform::serial::SerialLine &line;
     const ReceiveOptions &options;
@@ -95,6 +99,9 @@ private:
     QTimer *timer = nullptr;
     bool listening = false;
     std::int64_t received = 0;
+    std::string pending;
+    std::size_t pendingAt = 0;
+    bool sliceQueued = false;
 };
 
 } // namespace transfer
