@@ -342,6 +342,7 @@ void f_V24::stopTransfer()
         receiver->stop();
     pendingDocument = false;
     MSComm1->close();
+    Light_Open(false);
 }
 
 void f_V24::cmd_Cancel_Click()

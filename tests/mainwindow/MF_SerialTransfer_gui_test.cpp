@@ -65,7 +65,8 @@ protected:
     }
     f_DOC *open(const std::string &text)
     {
-        const std::string path = testenv::folders().scratch + "/part.nc";
+        const std::string path =
+            testenv::folders().scratch + "/part" + std::to_string(++opened) + ".nc";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         m_Files::doOpen(path);
         QCoreApplication::processEvents();
@@ -92,6 +93,7 @@ protected:
 
     int master = -1;
     int slave = -1;
+    int opened = 0;
     std::string received;
     MF *window = nullptr;
     std::vector<com::ComPtr<vektra::VektraFake>> fakes;
@@ -234,6 +236,84 @@ TEST_F(SerialTransfer, aRefusedPortShowsItsMessageAndTheDialogStaysOpen)
     EXPECT_EQ(boxes.shown()[0].flags, 16);
     EXPECT_EQ(boxes.shown()[0].title, "T776");
     EXPECT_EQ(m_Files::DocCount, 0);
+}
+
+TEST_F(SerialTransfer, aCharacterTheCodePageLacksIsAskedAboutOnce)
+{
+    f_DOC *document = open("G1 X1\r\n");
+    ASSERT_NE(document, nullptr);
+    document->Editor().SetText("(\xE2\x86\x92 Kante)\r\nG1 X1 \xE2\x86\x90");
+    int result = -1;
+    f_V24::showModal = [&](f_V24 &d) {
+        d.show();
+        d.cmd_OK->click();
+        pumpUntil([&] { return d.isHidden(); }, 3000);
+        result = d.result();
+    };
+    boxes.answer(7); // No: nothing is sent
+    window->Mnu_Distribute("upload");
+    pumpUntil([] { return false; }, 100);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "T2643");
+    EXPECT_EQ(boxes.shown()[0].flags, 4 + 48 + 256) << "Yes and No, No the default";
+    EXPECT_EQ(boxes.shown()[0].title, "T289");
+    EXPECT_EQ(received, "");
+    EXPECT_NE(result, int(QDialog::Accepted));
+
+    boxes.clear();
+    boxes.answer(6); // Yes: sent as "?"
+    window->Mnu_Distribute("upload");
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_EQ(received, "(? Kante)\r\nG1 X1 ?\r\n");
+}
+
+TEST_F(SerialTransfer, withoutATimeOutOkEndsTheReceptionOnceDataHasCome)
+{
+    m_Registry::INIPut("COM", "Rsettings1", "0,6,4,2,0,1,0,0,0,0,0,0,0,1");
+    bool enabledBeforeData = true;
+    bool enabledAfterData = false;
+    f_V24::showModal = [&](f_V24 &d) {
+        d.show();
+        d.cmd_OK->click();
+        pumpUntil([] { return false; }, 200);
+        enabledBeforeData = d.cmd_OK->isEnabled();
+        write("G1 X3 Y4\r\n");
+        pumpUntil([&] { return d.cmd_OK->isEnabled(); }, 2000);
+        pumpUntil([] { return false; }, 300);
+        enabledAfterData = d.cmd_OK->isEnabled() && d.isVisible();
+        d.cmd_OK->click();
+    };
+    window->Mnu_Distribute("download");
+    EXPECT_FALSE(enabledBeforeData);
+    EXPECT_TRUE(enabledAfterData) << "no time-out ends it";
+    ASSERT_EQ(m_Files::DocCount, 1);
+    EXPECT_EQ(m_Files::Docs[1]->Editor().Text(), "G1 X3 Y4\r\n");
+}
+
+TEST_F(SerialTransfer, withEveryDocumentSlotTakenTheTextStaysAndOkTriesAgain)
+{
+    bool keptOpen = false;
+    std::string kept;
+    f_V24::showModal = [&](f_V24 &d) {
+        d.show();
+        d.cmd_OK->click();
+        // Every slot taken as far as the table of documents says.
+        m_Files::DocCount = m_Files::MaxDocs;
+        write("G1 X7\r\n");
+        pumpUntil([&] { return d.documentPending(); });
+        keptOpen = d.isVisible() && d.cmd_OK->isEnabled();
+        kept = d.cm->Text();
+        m_Files::DocCount = 0;
+        d.cmd_OK->click();
+    };
+    window->Mnu_Distribute("download");
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(kept, "G1 X7\r\n");
+    ASSERT_GE(boxes.shown().size(), 1u) << "the limit is told";
+    ASSERT_EQ(m_Files::DocCount, 1);
+    EXPECT_EQ(m_Files::Docs[1]->Editor().Text(), "G1 X7\r\n");
 }
 
 TEST(TransferErrors, eachNumberShowsItsText)
