@@ -214,7 +214,13 @@ void f_V24::startReceive()
                     cmd_OK->setEnabled(true);
             });
     connect(receiver.get(), &transfer::Reception::lineFailed, this,
-            [this](int code, const std::string &reason) { ShowTransferError(code, reason); });
+            [this](int code, const std::string &reason) {
+                // With data the time-out (or OK) still makes a document of what came;
+                // without, the reception is over and a new start may follow.
+                if (!receiver->hasData())
+                    receiver->stop();
+                ShowTransferError(code, reason);
+            });
     connect(receiver.get(), &transfer::Reception::ended, this,
             [this](transfer::Reception::End why) {
                 receptionEnded(why == transfer::Reception::End::Limit);

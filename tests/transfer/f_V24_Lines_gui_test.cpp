@@ -143,6 +143,21 @@ TEST_F(TransferLines, aFailingLineShowsItsMessageOnceAndClosesThePort)
     d.cmd_Cancel->click();
 }
 
+TEST_F(TransferLines, afterAFailureBeforeAnyDataANewStartListensAgain)
+{
+    f_V24 &d = open(0);
+    d.cmd_OK->click();
+    line().fail(8020, "Input/output error");
+    EXPECT_FALSE(d.reception()->active());
+    EXPECT_FALSE(d.cmd_OK->isEnabled());
+    d.cbo_AllStyles_Click(); // choosing the profile again enables the start
+    d.cmd_OK->click();
+    EXPECT_TRUE(d.MSComm1->isOpen());
+    line().feed("M30\r");
+    EXPECT_EQ(d.cm->Text(), "M30\r\n");
+    d.cmd_Cancel->click();
+}
+
 TEST_F(TransferLines, dataArrivingWhileSendingIsNotShown)
 {
     f_V24 &d = open(1);
