@@ -107,10 +107,10 @@ std::string ReceiveTextBuilder::finish()
 }
 
 Reception::Reception(serial::SerialLine &serialLine, const ReceiveOptions &receiveOptions,
-                     QObject *parent)
+                     QTimer *timeOutTimer, QObject *parent)
     : QObject(parent), line(serialLine), options(receiveOptions)
 {
-    timer = new QTimer(this);
+    timer = timeOutTimer ? timeOutTimer : new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this] { finishNow(End::TimeOut); });
     connect(&line, &serial::SerialLine::commEvent, this, &Reception::onCommEvent);

@@ -62,8 +62,9 @@ public:
     static constexpr std::int64_t maxBytes = 64LL * 1024 * 1024;
     enum class End { TimeOut, Limit };
 
+    /// The time-out runs on the given timer (the dialog's ReceiveTimer), else on its own.
     Reception(platform::serial::SerialLine &line, const ReceiveOptions &options,
-              QObject *parent = nullptr);
+              QTimer *timeOutTimer = nullptr, QObject *parent = nullptr);
 
     /// Starts listening (the line is open); the builder takes the line's configuration.
     void start(const platform::serial::PortConfig &config);

@@ -205,7 +205,7 @@ void f_V24::startReceive()
     cm->SetReadOnly(true);
 
     receiver.reset();
-    receiver = std::make_unique<transfer::Reception>(*MSComm1, ReceiveOptions);
+    receiver = std::make_unique<transfer::Reception>(*MSComm1, ReceiveOptions, ReceiveTimer);
     setStatus(396);
     connect(receiver.get(), &transfer::Reception::textArrived, this,
             [this](const std::string &text) {

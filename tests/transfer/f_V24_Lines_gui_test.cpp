@@ -119,7 +119,10 @@ TEST_F(TransferLines, droppedNulBytesAreCountedInTheStatusLine)
 {
     f_V24 &d = open(0);
     d.cmd_OK->click();
+    EXPECT_FALSE(d.ReceiveTimer->isActive()) << "no time-out before the first data";
     line().feed(std::string("G0\0\0 X1\r", 8));
+    EXPECT_TRUE(d.ReceiveTimer->isActive());
+    EXPECT_EQ(d.ReceiveTimer->interval(), 200);
     d.UpdateTimer_Timer();
     EXPECT_EQ(d.lbl_Status->text(), "ui499  ui2641 2");
     EXPECT_EQ(d.cm->Text(), "G0 X1\r\n");
