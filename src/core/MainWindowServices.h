@@ -104,6 +104,11 @@ public:
     /// the fallback key; with neither the window keeps its icon.
     virtual void SetDialogIcon(QWidget &window, const std::string &iconName,
                                const std::string &fallbackKey) {}
+
+    /// Selects entry index of the dialect combo (past the last entry: the last) and runs its
+    /// handler, also when that entry was selected already (then the combo raises nothing);
+    /// true when the handler has interpreted the active document.
+    virtual bool SelectDialect(int index) { return false; }
 };
 
 /// The installed main window, or the do-nothing base.

@@ -67,6 +67,7 @@ public:
     /// Recomputes every command's state from the active document; the label only names
     /// the caller.
     void RDisp(const std::string &callerLabel) override;
+    bool SelectDialect(int index) override;
     /// Enables the document commands exactly while documents are open.
     void Init_UpdateUI(const std::string &callerLabel) override;
     /// True only while the state refresh selects the dialect combo's entry.

@@ -23,10 +23,13 @@
 #include <QMenu>
 #include <QIcon>
 #include <QPixmap>
+#include <QComboBox>
 #include <QPointer>
 #include <QTabBar>
 
 using m_Screen::TabOfTag;
+
+#include <algorithm>
 
 void MF::BuildRTFColorTable()
 {
@@ -187,4 +190,22 @@ void MF::SetDialogIcon(QWidget &window, const std::string &iconName,
     loader.CloseLibrary();
     if (!picture.isNull())
         window.setWindowIcon(QIcon(QPixmap::fromImage(picture)));
+}
+
+bool MF::SelectDialect(int index)
+{
+    if (!cbo_Style || cbo_Style->count() == 0)
+        return false;
+    mf::ActiveDocument *document = activeDocument();
+    mf::DocEditor *editor = document ? document->Cmax() : nullptr;
+    const std::string before = editor ? editor->Language() : std::string();
+    const int entry = std::clamp(index, 0, cbo_Style->count() - 1);
+    if (cbo_Style->currentIndex() == entry)
+        cbo_Style_Click();
+    else
+        cbo_Style->setCurrentIndex(entry);
+    // The handler interprets exactly when it has changed the editor's language.
+    document = activeDocument();
+    editor = document ? document->Cmax() : nullptr;
+    return editor && editor->Language() != before;
 }

@@ -1,6 +1,9 @@
 // The transfer dialog: its form, captions, option lists and the settings panel switch.
 #include "f_V24.h"
 
+#include "Reception.h"
+#include "SendJob.h"
+
 #include "core/ErrorTrap.h"
 #include "core/m_App.h"
 #include "core/m_Screen.h"
@@ -138,9 +141,14 @@ f_V24 *f_V24::instance()
 void f_V24::run(std::int16_t direction, const std::string *textToSend, QWidget *owner)
 {
     f_V24 dialog(direction, textToSend, owner);
-    if (showModal)
+    if (showModal) {
         showModal(dialog);
-    else
+        return;
+    }
+    dialog.exec();
+    // A reception whose document could not be made keeps its text in the dialog, which
+    // comes back so that OK can try again.
+    while (dialog.documentPending())
         dialog.exec();
 }
 
@@ -166,6 +174,9 @@ void f_V24::buildForm()
     buttons->addWidget(cmd_Cancel);
     layout->addLayout(buttons);
     setDefaultButtons(cmd_OK, cmd_Cancel);
+    // The port's set-up after a start, kept out of sight as the information panel is.
+    Picture2 = named(new QLabel(this), "Picture2");
+    Picture2->hide();
 }
 
 QWidget *f_V24::buildProfileBar()
@@ -355,6 +366,8 @@ void f_V24::connectControls()
                 [this, i] { cmd_EditStyle_Click(i); });
     connect(cmd_OK, &QPushButton::clicked, this, &f_V24::cmd_OK_Click);
     connect(cmd_Cancel, &QPushButton::clicked, this, &f_V24::cmd_Cancel_Click);
+    connect(MSComm1.get(), &platform::serial::SerialLine::commEvent, this, &f_V24::MSComm1_OnComm);
+    connect(UpdateTimer, &QTimer::timeout, this, &f_V24::UpdateTimer_Timer);
 }
 
 void f_V24::Init_Colors()
@@ -541,18 +554,6 @@ void f_V24::runOptionHandlers()
     S_Set_LastLines_Change();
     S_Set_EOL_Change();
     S_Set_Drop_Change();
-}
-
-void f_V24::cmd_OK_Click()
-{
-    // A transfer in either direction starts here.
-}
-
-void f_V24::cmd_Cancel_Click()
-{
-    MSComm1->close();
-    closing = true;
-    QDialog::reject();
 }
 
 void f_V24::reject()

@@ -25,6 +25,11 @@ class QTimer;
 namespace platform {
 class CmaxCtl;
 }
+namespace transfer {
+class Reception;
+class SendJob;
+class SendSource;
+} // namespace transfer
 
 /// The serial transfer dialog, one for both directions: a profile bar on top, below it
 /// either the transfer panel (the editor cm with the text to send or the received text,
@@ -190,6 +195,27 @@ public:
     void cmd_OK_Click();
     void cmd_Cancel_Click();
 
+    // Transfer
+    /// The port's set-up as text into the information panel.
+    void ShowPortProperties(const platform::serial::PortConfig &config);
+    /// The line's events: lights and status line (data goes to the reception).
+    void MSComm1_OnComm(int code);
+    /// Every second: the RTS, CTS and CD lights (all off while the port is closed).
+    void UpdateTimer_Timer();
+    /// The end of a reception: a new document with the received text and dialect.
+    void ReceiveTimer_Timer();
+    /// The error trap of the start button: the message for the number, the port closed.
+    void ShowTransferError(int code, const std::string &reason);
+    /// The message of an error number: its UI text, else the layer's own reason.
+    static std::string errorMessage(int code, const std::string &reason);
+    /// The send under way, or null.
+    transfer::SendJob *sendJob() const { return job.get(); }
+    transfer::Reception *reception() const { return receiver.get(); }
+    /// A reception has ended but its document is not made yet (no free slot): the text
+    /// stays in cm and OK tries again.
+    bool documentPending() const { return pendingDocument; }
+    QLabel *Picture2 = nullptr;
+
     /// Esc and the window's close button: the current cancel button.
     void reject() override;
 
@@ -208,7 +234,26 @@ private:
     void setShownValues(const transfer::ProfileValues &values);
     void setDefaultButtons(QPushButton *defaultButton, QPushButton *cancel);
 
+    void startSend();
+    void startReceive();
+    void sendFinished();
+    void receptionEnded(bool atLimit);
+    void stopTransfer();
+    void followCaret(std::int32_t index);
+    /// The status line: UI text n, and while a reception has dropped NUL bytes their count.
+    void setStatus(int uiText);
+
     QPushButton *currentCancel = nullptr;
+    std::unique_ptr<transfer::SendSource> source;
+    std::unique_ptr<transfer::SendJob> job;
+    std::unique_ptr<transfer::Reception> receiver;
+    bool pendingDocument = false;
+    bool endingReception = false;
+    /// The drain waits for a machine that holds the line: the status line says so.
+    bool waitingForPeer = false;
+    /// The program line the caret is to follow to, and whether its move is queued.
+    std::int32_t caretLine = -1;
+    bool caretQueued = false;
     /// Set once the dialog ends itself, so its close event goes through.
     bool closing = false;
 };

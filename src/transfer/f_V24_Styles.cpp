@@ -1,6 +1,9 @@
 // The transfer dialog's profiles: the list, loading, storing, new and delete.
 #include "f_V24.h"
 
+#include "Reception.h"
+#include "SendJob.h"
+
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 

@@ -404,6 +404,24 @@ void CmaxCtl::InsertAtCaret(std::string_view utf8)
     sci(Base::SCI_SCROLLCARET);
 }
 
+void CmaxCtl::AppendText(std::string_view utf8)
+{
+    if (utf8.empty())
+        return;
+    Scope scope(*this);
+    const std::string text = withCrLf(validUtf8(utf8));
+    const bool readOnly = ReadOnly();
+    if (readOnly)
+        sci(Base::SCI_SETREADONLY, 0);
+    sci(Base::SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(Base::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    sci(Base::SCI_EMPTYUNDOBUFFER);
+    sci(Base::SCI_SETUNDOCOLLECTION, undoLimit != 0 ? 1 : 0);
+    undoDepth = 0;
+    if (readOnly)
+        sci(Base::SCI_SETREADONLY, 1);
+}
+
 void CmaxCtl::SetCaretPos(std::int32_t line, std::int32_t column)
 {
     Scope scope(*this);

@@ -145,6 +145,10 @@ public:
     void ReplaceSel(std::string_view utf8) { SetSelText(utf8); }
     /// Inserts at the caret (a selection stays in the text) and puts the caret after it.
     void InsertAtCaret(std::string_view utf8);
+    /// Appends the text at the end, wherever the caret is, also while ReadOnly: the way
+    /// text arriving from outside is collected. The caret and the selection stay; the
+    /// append is no undo step (the undo history is emptied).
+    void AppendText(std::string_view utf8);
     void SetCaretPos(std::int32_t line, std::int32_t column);
     /// The word at the caret, or the one the caret stands right after; "" when none.
     std::string CurrentWord() const;

@@ -46,6 +46,7 @@ std::string FakeSerialPort::input()
 
 void FakeSerialPort::discardOutput()
 {
+    dropped += held;
     held = 0;
 }
 
@@ -99,6 +100,18 @@ void FakeSerialPort::drain()
     held = 0;
     if (opened)
         emit commEvent(event::Send);
+}
+
+} // namespace platform::serial
+
+namespace platform::serial {
+
+void FakeSerialPort::fail(int errorCode, const std::string &reason)
+{
+    if (!opened)
+        return;
+    close();
+    emit lineError(errorCode, reason);
 }
 
 } // namespace platform::serial

@@ -27,6 +27,7 @@ public:
     bool ctsHolding() const override { return opened && cts; }
     bool rtsEnable() const override { return opened && config.RTSEnable && config.Handshaking < 2; }
     std::string propertiesText() const override;
+    void waitUntilSent() override { ++drains; }
 
     // Script
     /// The next open gives this refusal (after the configuration checks pass).
@@ -43,6 +44,8 @@ public:
     void holdOutput(std::int64_t count) { held = count; }
     /// The held bytes go out: the queue is empty, event 1.
     void drain();
+    /// The device fails as a vanished peer does: the line closes and raises lineError.
+    void fail(int code, const std::string &reason);
 
     // Record
     const PortConfig &lastConfig() const { return config; }
@@ -50,6 +53,10 @@ public:
     /// Every byte output while open, in order (also what discardOutput later dropped).
     const std::string &written() const { return sent; }
     bool dsrHolding() const { return opened && dsr; }
+    /// Calls of waitUntilSent.
+    int drainCount() const { return drains; }
+    /// Bytes dropped by discardOutput while held.
+    std::int64_t discarded() const { return dropped; }
 
 private:
     PortConfig config;
@@ -60,6 +67,8 @@ private:
     bool dsr = false;
     bool cd = false;
     int opens = 0;
+    int drains = 0;
+    std::int64_t dropped = 0;
     std::int64_t held = 0;
     std::string sent;
     std::string received;

@@ -123,6 +123,22 @@ Result checkConfig(const PortConfig &config, LineSettings &settings)
     return {};
 }
 
+bool marksErrors(const PortConfig &config)
+{
+    Result ignored;
+    const std::optional<LineSettings> parsed = parseSettings(config.Settings, ignored);
+    return parsed && parsed->parity != 'n' && !config.ParityReplace.empty();
+}
+
+double bitsPerCharacter(const PortConfig &config)
+{
+    Result ignored;
+    const std::optional<LineSettings> parsed = parseSettings(config.Settings, ignored);
+    if (!parsed)
+        return 10;
+    return 1 + parsed->dataBits + (parsed->parity != 'n' ? 1 : 0) + parsed->stopHalves / 2.0;
+}
+
 std::string propertiesText(const PortConfig &config)
 {
     std::string text;

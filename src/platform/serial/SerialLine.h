@@ -22,6 +22,8 @@ inline constexpr int BadSettings = 8009; ///< a settings text that does not pars
 inline constexpr int PortRefused = 8010; ///< no permission, busy, or locked by a process
 inline constexpr int BadState = 8015;    ///< a combination the device cannot take
 inline constexpr int PortClosed = 8018;  ///< used while closed
+inline constexpr int PortBusy = 8019;    ///< the output does not move
+inline constexpr int LineLost = 8020;    ///< reading or writing failed: the peer went away
 } // namespace code
 
 inline constexpr int lowestPort = 1;
@@ -97,6 +99,14 @@ std::optional<LineSettings> parseSettings(std::string_view text, Result &refusal
 /// (8002) and the settings text.
 Result checkConfig(const PortConfig &config, LineSettings &settings);
 
+/// True when the line marks received bytes with parity or framing errors (the system's
+/// 0xFF 0x00 prefix, a data byte 0xFF doubled): receiving with parity and a replacement.
+bool marksErrors(const PortConfig &config);
+
+/// The bits one character takes on the wire (start, data, parity, stop), from the
+/// settings text; 10 when it does not parse.
+double bitsPerCharacter(const PortConfig &config);
+
 /// The set-up as text, one "Label: value" line per property, for the information panel.
 std::string propertiesText(const PortConfig &config);
 
@@ -127,10 +137,16 @@ public:
     virtual bool rtsEnable() const = 0;
     /// The configuration of the last open, as text; "" before the first.
     virtual std::string propertiesText() const = 0;
+    /// Waits until the device has shifted out what the system held (after outBufferCount
+    /// has reached 0); harmless while closed.
+    virtual void waitUntilSent() {}
 
 signals:
     /// One of the event numbers above.
     void commEvent(int code);
+    /// Reading or writing failed while open (8020 with the system's reason): raised once
+    /// per open, so a vanished peer gives one report, not a flood.
+    void lineError(int code, const std::string &reason);
 };
 
 } // namespace platform::serial

@@ -58,6 +58,50 @@ SerialPort::SerialPort(QObject *parent) : SerialLine(parent)
         if (port.bytesToWrite() == 0)
             emit commEvent(event::Send);
     });
+    connect(&port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+    modemPoll = new QTimer(this);
+    modemPoll->setInterval(150);
+    connect(modemPoll, &QTimer::timeout, this, &SerialPort::pollModemLines);
+}
+
+void SerialPort::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::PermissionError:
+        break;
+    default:
+        return;
+    }
+    if (!port.isOpen() || failed)
+        return;
+    failed = true;
+    const std::string reason = port.errorString().toStdString();
+    // The descriptor is dead; keeping it open would report the same error on every read.
+    modemPoll->stop();
+    port.close();
+    port.clearError();
+    emit lineError(code::LineLost, reason);
+}
+
+void SerialPort::pollModemLines()
+{
+    const std::optional<int> bits = modemBits();
+    if (!bits)
+        return;
+    const int before = lastModemBits;
+    lastModemBits = *bits;
+    if (before < 0)
+        return;
+    const int changed = before ^ *bits;
+    if (changed & TIOCM_CTS)
+        emit commEvent(event::CTS);
+    if (changed & TIOCM_DSR)
+        emit commEvent(event::DSR);
+    if (changed & TIOCM_CAR)
+        emit commEvent(event::CD);
 }
 
 SerialPort::~SerialPort()
@@ -112,6 +156,9 @@ Result SerialPort::open(const PortConfig &wanted)
     }
     config = wanted;
     configured = true;
+    failed = false;
+    lastModemBits = modemBits().value_or(-1);
+    modemPoll->start();
     return {};
 }
 
@@ -149,6 +196,19 @@ Result SerialPort::configure(const LineSettings &settings, const PortConfig &wan
             return Result::fail(code::BadState,
                                 "The device refuses both handshakes: " + systemReason(errno) + ".");
     }
+    if (marksErrors(wanted)) {
+        // A byte with a parity or framing error arrives as 0xFF 0x00 byte, a data byte
+        // 0xFF as 0xFF 0xFF; the reception puts the replacement in place of the byte.
+        termios tio = {};
+        if (::tcgetattr(fd, &tio) != 0)
+            return Result::fail(code::BadState,
+                                "The device settings cannot be read: " + systemReason(errno) + ".");
+        tio.c_iflag |= INPCK | PARMRK;
+        tio.c_iflag &= ~(IGNPAR | ISTRIP);
+        if (::tcsetattr(fd, TCSANOW, &tio) != 0)
+            return Result::fail(code::BadState, "The device refuses to mark parity errors: " +
+                                                    systemReason(errno) + ".");
+    }
     ::tcflush(fd, TCIOFLUSH);
 
     int bits = 0;
@@ -171,6 +231,8 @@ Result SerialPort::configure(const LineSettings &settings, const PortConfig &wan
 
 void SerialPort::close()
 {
+    modemPoll->stop();
+    lastModemBits = -1;
     if (port.isOpen())
         port.close();
     port.clearError();
@@ -247,6 +309,12 @@ bool SerialPort::rtsEnable() const
 std::string SerialPort::propertiesText() const
 {
     return configured ? serial::propertiesText(config) : std::string();
+}
+
+void SerialPort::waitUntilSent()
+{
+    if (port.isOpen())
+        ::tcdrain(static_cast<int>(port.handle()));
 }
 
 int SerialPort::handle() const

@@ -3,6 +3,7 @@
 #include "SerialLine.h"
 
 #include <QSerialPort>
+#include <QTimer>
 
 namespace platform::serial {
 
@@ -14,6 +15,11 @@ namespace platform::serial {
 /// setter, so the flags Qt cannot express (XON/XOFF together with RTS/CTS) are applied
 /// after its last setter; both queues are flushed after opening. DTR and RTS are set only
 /// where the device has modem lines (a pseudo-terminal has none, which reads as "off").
+/// Receiving with parity and a replacement sets the system's error marks (PARMRK).
+///
+/// Qt reports no change of the modem lines, so while the port is open they are read every
+/// 150 ms and a change raises event 3 (CTS), 4 (DSR) or 5 (CD). The first read or
+/// resource error while open raises lineError once.
 class SerialPort : public SerialLine
 {
     Q_OBJECT
@@ -33,6 +39,8 @@ public:
     bool ctsHolding() const override;
     bool rtsEnable() const override;
     std::string propertiesText() const override;
+    /// tcdrain: the device has shifted out what the system held.
+    void waitUntilSent() override;
 
     /// The system's descriptor while open, else -1 (for the drain of a send).
     int handle() const;
@@ -46,9 +54,17 @@ private:
     std::optional<int> modemBits() const;
     Result configure(const LineSettings &settings, const PortConfig &config);
 
+    void pollModemLines();
+    void onError(QSerialPort::SerialPortError error);
+
     QSerialPort port;
     PortConfig config;
     bool configured = false;
+    /// lineError was raised for this open.
+    bool failed = false;
+    /// The modem bits last read (-1: none yet or no modem lines).
+    int lastModemBits = -1;
+    QTimer *modemPoll = nullptr;
 };
 
 } // namespace platform::serial
