@@ -1,6 +1,7 @@
 #include "ExportMenu.h"
 
 #include "ExportNC.h"
+#include "f_Export_FromHPGL.h"
 #include "f_Export_GCode.h"
 #include "f_Export_HPGL.h"
 
@@ -87,7 +88,7 @@ void mnu_export_Click(int Index)
         case 0:
             m_Registry::INIPut("Export", "Mode", "gcode");
             if (drawing) {
-                NotAvailable();
+                f_Export_FromHPGL::run(m_Screen::MainForm());
                 break;
             }
             m_Registry::INIPut("Export", "ModeFrom", dialect);
@@ -99,7 +100,8 @@ void mnu_export_Click(int Index)
             const bool heidenhain = Index == 1;
             if (drawing) {
                 m_Registry::INIPut("Export", "Mode", heidenhain ? "heidenhain" : "iselncp");
-                NotAvailable();
+                line = __LINE__;
+                f_Export_FromHPGL::run(m_Screen::MainForm());
                 break;
             }
             line = __LINE__;

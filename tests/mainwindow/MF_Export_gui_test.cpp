@@ -8,6 +8,7 @@
 #include "core/m_Registry.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
+#include "export/f_Export_FromHPGL.h"
 #include "export/f_Export_GCode.h"
 #include "platform/MessageBox.h"
 #include "platform/com/Unknown.h"
@@ -202,14 +203,22 @@ TEST_F(ExportMenu, exportsWhoseWritersAreMissingSayNotAvailable)
     ASSERT_NE(open("pens.plt", "IN;SP1;PU0,0;PD100,0;\r\n"), nullptr);
     ASSERT_EQ(m_Files::ActiveDocument()->Editor().Language(), "hpgl");
     const char *modes[] = {"gcode", "heidenhain", "iselncp"};
+    std::vector<std::string> shownModes;
+    f_Export_FromHPGL::showModal = [&](f_Export_FromHPGL &d) {
+        shownModes.push_back(m_Registry::INIGet("Export", "Mode"));
+        d.reject();
+    };
     for (int item : {0, 1, 2}) {
         window->mnu_export_Click(item);
         EXPECT_EQ(m_Registry::INIGet("Export", "Mode"), modes[item]);
     }
+    f_Export_FromHPGL::showModal = nullptr;
+    EXPECT_EQ(shownModes, (std::vector<std::string>{"gcode", "heidenhain", "iselncp"}))
+        << "a drawing's items 0 to 2 open the conversion dialog";
     EXPECT_EQ(m_Registry::INIGet("Export", "ModeFrom"), "before")
         << "a drawing keeps the old source";
     EXPECT_TRUE(saves.empty());
-    EXPECT_EQ(boxTexts(), std::vector<std::string>(5, "T484: T2990"));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>(2, "T484: T2990"));
 }
 
 class GCodeDialog : public ExportMenu
