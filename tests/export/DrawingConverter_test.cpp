@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -275,7 +276,11 @@ TEST(DrawingNumbers, feedsAndSpeedsIgnoreTheLocale)
                    {2.0 / 3, "0.666666666666667", "0,666666666666667"}};
     const char *const before = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = before ? before : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    // The C library's own number forms now write "100,5".
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%g", 100.5);
+    EXPECT_STREQ(probe, "100,5");
     for (const auto &n : numbers) {
         EXPECT_EQ(exporter::FormatDrawingNumber(n.value, false), n.dot) << n.value;
         EXPECT_EQ(exporter::FormatDrawingNumber(n.value, true), n.comma) << n.value;
