@@ -119,6 +119,11 @@ protected:
 TEST_F(DrawingExport, eachItemOpensTheDialogAndConvertsWithTheStoredValues)
 {
     ASSERT_NE(open("Pens.plt", threePens), nullptr);
+    m_App::LangStr[721] = "<Layer|^Nr.|>Sicherheitsh\xC3\xB6"
+                          "he|>R\xC3\xBC"
+                          "ckzugsh\xC3\xB6"
+                          "he|"
+                          ">Zustelltiefe|>Eintauchvorschub|>Vorschub|>Drehzahl";
     m_Registry::INIPut("Export", "GCodeOut1", "20,2,-0.5,50,700,9000");
     m_Registry::INIPut("Export", "GCodeOut2", "1,2,3,4,5");     // five parts
     m_Registry::INIPut("Export", "GCodeOut3", "1,2,3,4,5,6,7"); // seven parts
@@ -144,7 +149,9 @@ TEST_F(DrawingExport, eachItemOpensTheDialogAndConvertsWithTheStoredValues)
             EXPECT_EQ(d.GCodeStilCombo->currentIndex(), 0) << "the style is not stored";
             ASSERT_EQ(d.Grid->rowCount(), 3);
             ASSERT_EQ(d.Grid->columnCount(), 8);
-            EXPECT_EQ(d.Grid->horizontalHeaderItem(2)->text(), "Clearance")
+            EXPECT_EQ(d.Grid->horizontalHeaderItem(2)->text(),
+                      QString::fromUtf8("Sicherheitsh\xC3\xB6"
+                                        "he"))
                 << "the header without its alignment character";
             EXPECT_EQ(cell(d, 0, 0), "T2582");
             EXPECT_EQ(cell(d, 2, 1), "3");
@@ -222,6 +229,16 @@ TEST_F(DrawingExport, keysEditTheCellsAndOkTakesTheOpenEditor)
         QTest::keyClick(d.Grid, Qt::Key_Space);
         QTest::keyClick(d.txt_GridEdit, Qt::Key_Up);
         EXPECT_EQ(d.Grid->currentRow(), 0);
+        // A click on a name cell is refused; a double-click on a value cell edits its text.
+        const QRect name = d.Grid->visualItemRect(d.Grid->item(1, 0));
+        QTest::mouseClick(d.Grid->viewport(), Qt::LeftButton, {}, name.center());
+        EXPECT_EQ(d.Grid->currentRow(), 0);
+        const QRect feed = d.Grid->visualItemRect(d.Grid->item(1, 6));
+        QTest::mouseDClick(d.Grid->viewport(), Qt::LeftButton, {}, feed.center());
+        ASSERT_TRUE(d.txt_GridEdit->isVisible());
+        EXPECT_EQ(d.txt_GridEdit->text(), "630");
+        EXPECT_EQ(d.txt_GridEdit->geometry(), feed) << "the box lies over the cell";
+        QTest::keyClick(d.txt_GridEdit, Qt::Key_Escape);
         // ",5" typed into a cell and OK at once.
         select(d, 2, 7);
         QTest::keyClicks(d.Grid, ",5");
@@ -291,7 +308,12 @@ TEST_F(DrawingExport, cancelStoresNothingAndAMalformedHeaderTextGivesTheBuiltInC
     EXPECT_TRUE(filters.empty());
     EXPECT_EQ(f_Export_FromHPGL::Columns(std::string(11, '|')).size(), 8u)
         << "twelve parts are too many";
-    EXPECT_EQ(f_Export_FromHPGL::Columns(">A|^B|<C").size(), 3u);
+    const auto columns = f_Export_FromHPGL::Columns(">A|^B|<C");
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].header, "A");
+    EXPECT_EQ(columns[0].alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(columns[1].alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(columns[2].alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 
 TEST_F(DrawingExport, theShownWindowIsDrivenByKeys)
@@ -306,6 +328,7 @@ TEST_F(DrawingExport, theShownWindowIsDrivenByKeys)
         ASSERT_TRUE(d->isVisible());
         d->activateWindow();
         d->Grid->setFocus();
+
         // Up twice from the last row's number cell, then right to the clearance cell.
         QTest::keyClick(d->Grid, Qt::Key_Up);
         QTest::keyClick(d->Grid, Qt::Key_Up);
