@@ -316,6 +316,24 @@ TEST_F(DrawingExport, cancelStoresNothingAndAMalformedHeaderTextGivesTheBuiltInC
     EXPECT_EQ(columns[2].alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 
+TEST_F(DrawingExport, aFailedWriteIsReportedOnceNamingTheConverterWithoutTheOffer)
+{
+    ASSERT_NE(open("pens.plt", threePens), nullptr);
+    const char *members[] = {"f_DOC.ExportGCodeAusHPGL", "f_DOC.ExportHeidenHain",
+                             "f_DOC.ExportISEL"};
+    for (int item : {0, 1, 2}) {
+        target = dir + "missing/out";
+        boxes.clear();
+        f_Export_FromHPGL::showModal = [&](f_Export_FromHPGL &d) { d.cmd_OK->click(); };
+        window->mnu_export_Click(item);
+        ASSERT_EQ(boxes.shown().size(), 1u) << item;
+        EXPECT_NE(boxes.shown()[0].text.find(members[item]), std::string::npos)
+            << boxes.shown()[0].text;
+        EXPECT_NE(boxes.shown()[0].text.find(target), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
 TEST_F(DrawingExport, theShownWindowIsDrivenByKeys)
 {
     ASSERT_NE(open("keys.plt", threePens), nullptr);
