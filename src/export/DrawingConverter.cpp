@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <set>
 
 namespace exporter {
 
@@ -171,7 +172,7 @@ private:
             return;
         const std::int32_t row = e.LayerIndex;
         const int found = ReadDrawingValues(values ? values(row) : std::string(), v);
-        if (found < DrawingValueCount && shortEntry)
+        if (found < DrawingValueCount && shortEntry && reported.insert(row).second)
             shortEntry(row, found);
         if (down) {
             retract();
@@ -404,6 +405,7 @@ private:
     bool haveLayer = false;
     std::string currentLayer;
     DrawingValues v;
+    std::set<std::int32_t> reported; ///< rows whose short entry was told
     bool placed = false;
     double toolX = 0, toolY = 0;
 };

@@ -50,7 +50,7 @@ std::string FormatDrawingNumber(double value, bool comma);
 
 /// The stored entry of a layer row; the settings are read once per layer change.
 using DrawingValueLookup = std::function<std::string(std::int32_t layerIndex)>;
-/// Told once per layer change whose entry holds fewer than six parts.
+/// Told once per layer row whose entry holds fewer than six parts, at its first use.
 using ShortEntryReport = std::function<void(std::int32_t layerIndex, int found)>;
 
 /// The whole program as cp1252 lines ended by CR LF. ProgramName (UTF-8) is the Heidenhain

@@ -246,7 +246,9 @@ TEST(DrawingLayers, hiddenLayersAreSkippedAndAllHiddenLeavesTheFrame)
 
 TEST(DrawingLayers, aShortEntryIsReportedOnceAndKeepsTheValuesBefore)
 {
-    const interpret::ReadResult read = drawing("IN;SP1;PU0,0;PD400,0;SP2;PD400,400;");
+    // Pen 2 comes twice: its short entry is told once.
+    const interpret::ReadResult read =
+        drawing("IN;SP1;PU0,0;PD400,0;SP2;PD400,400;SP1;PD0,0;SP2;PD400,0;");
     const Converted run = convert(read, NCOutput::GCode, {{1, defaults}, {2, "10,abc,-3"}});
     EXPECT_EQ(run.shortEntries, (std::vector<std::pair<std::int32_t, int>>{{2, 3}}));
     // Clearance 10, retract 0 (no number), depth -3; feed and speed stay the first pen's.
