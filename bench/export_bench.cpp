@@ -11,10 +11,12 @@
 // read seconds, write seconds and peak bytes, one per line; a failed write exits with 1 and
 // the report on stderr. --arcs chooses how the HPGL writer writes arcs and circles (arc
 // commands by default); its scale comes from App/HPGLFactor of the settings, and the
-// source dialect says whether the moves are ordered, as in the HPGL export dialog.
+// source dialect says whether the moves are ordered, as in the HPGL export dialog. The
+// drawing-* formats convert a drawing with the machining values of Export/GCodeOut<row>.
 
 #include "export/DXFWriter.h"
 #include "export/ElementTable.h"
+#include "export/DrawingConverter.h"
 #include "export/ExportFrame.h"
 #include "export/HPGLWriter.h"
 #include "export/NCWriter.h"
@@ -28,6 +30,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +77,7 @@ struct Job
     const platform::ini::Document &settings;
     std::string from;   ///< the source dialect
     std::string target; ///< the OUT path
+    std::string sourcePath;
     exporter::HPGLWriterOptions hpgl;
 };
 
@@ -109,6 +113,28 @@ exporter::OutputLines hpgl(const Job &job)
     options.Scale = exporter::HPGLScaleFromSetting(setting(job.settings, "App", "HPGLFactor"));
     options.Geordnet = exporter::IsOrderedLanguage(job.from);
     return exporter::WriteHPGL(job.source, options);
+}
+
+/// A drawing converted as the conversion dialog does: the values of "Export"/"GCodeOut"
+/// + row, a visible layer's entry without six parts taking the dialog's defaults; the
+/// Heidenhain program named by SOURCE without folder and extension.
+exporter::OutputLines drawing(const Job &job, const char *style)
+{
+    const exporter::NCOutput dialect = exporter::NCOutputOfStyle(style);
+    const exporter::DrawingOptions options = exporter::DrawingOptionsFromValues(
+        [&](std::string_view key) { return setting(job.settings, style, key); }, dialect);
+    std::string name = job.sourcePath.substr(job.sourcePath.find_last_of('/') + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return exporter::ConvertDrawing(
+        job.source, dialect, name, options,
+        [&](std::int32_t row) {
+            std::string entry = setting(job.settings, "Export", "GCodeOut" + std::to_string(row));
+            if (std::count(entry.begin(), entry.end(), ',') + 1 != exporter::DrawingValueCount)
+                entry = "30,1,-1,100,630,5000";
+            return entry;
+        },
+        nullptr);
 }
 
 /// --arcs: "commands", "deviation:MM" or "count:N".
@@ -174,6 +200,12 @@ const Format formats[] = {
     {"hpgl", "f_DOC.ExportHPGL", hpgl},
     {"dxf", "f_DOC.ExportDXF", dxf},
     {"table", "f_DOC.TABSchreiben", table},
+    {"drawing-dina", "f_DOC.ExportGCodeAusHPGL", [](const Job &j) { return drawing(j, "dina"); }},
+    {"drawing-dinb", "f_DOC.ExportGCodeAusHPGL", [](const Job &j) { return drawing(j, "dinb"); }},
+    {"drawing-dinc", "f_DOC.ExportGCodeAusHPGL", [](const Job &j) { return drawing(j, "dinc"); }},
+    {"drawing-heidenhain", "f_DOC.ExportHeidenHain",
+     [](const Job &j) { return drawing(j, "heidenhain"); }},
+    {"drawing-iselncp", "f_DOC.ExportISEL", [](const Job &j) { return drawing(j, "iselncp"); }},
 };
 
 } // namespace
@@ -267,7 +299,7 @@ int main(int argc, char **argv)
         elements += read.ED[i].Kind != KindEmpty;
 
     const exporter::ExportSource source{read.ED, read.ED_Count, read.LayerListe, !rapidsHidden};
-    const Job job{source, settings, from, paths[1], hpglOptions};
+    const Job job{source, settings, from, paths[1], paths[0], hpglOptions};
     const auto writeStart = std::chrono::steady_clock::now();
     exporter::OutputLines out;
     try {

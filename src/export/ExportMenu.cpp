@@ -3,6 +3,7 @@
 #include "ExportDrawing.h"
 #include "ExportNC.h"
 #include "f_ExportASCII.h"
+#include "f_Export_FromHPGL.h"
 #include "f_Export_GCode.h"
 #include "f_Export_HPGL.h"
 
@@ -41,12 +42,6 @@ void exportDirect(f_DOC &doc, const std::string &style, int description, const s
 }
 
 } // namespace
-
-void NotAvailable()
-{
-    m_CCR_Common::MsgBoxW(m_App::LangStr[484] + ": " + m_App::LangStr[2990],
-                          m_CCR_Common::vbOKOnly | m_CCR_Common::vbInformation);
-}
 
 std::string ExportSaveDialog(const std::string &filter)
 {
@@ -89,7 +84,7 @@ void mnu_export_Click(int Index)
         case 0:
             m_Registry::INIPut("Export", "Mode", "gcode");
             if (drawing) {
-                NotAvailable();
+                f_Export_FromHPGL::run(m_Screen::MainForm());
                 break;
             }
             m_Registry::INIPut("Export", "ModeFrom", dialect);
@@ -101,7 +96,8 @@ void mnu_export_Click(int Index)
             const bool heidenhain = Index == 1;
             if (drawing) {
                 m_Registry::INIPut("Export", "Mode", heidenhain ? "heidenhain" : "iselncp");
-                NotAvailable();
+                line = __LINE__;
+                f_Export_FromHPGL::run(m_Screen::MainForm());
                 break;
             }
             line = __LINE__;

@@ -24,7 +24,4 @@ std::string ExportSaveDialog(const std::string &filter);
 /// document on Yes.
 void OfferOpen(const std::string &path);
 
-/// The one message of an export whose format is not in this program yet.
-void NotAvailable();
-
 } // namespace exporter

@@ -9,6 +9,7 @@
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "export/f_ExportASCII.h"
+#include "export/f_Export_FromHPGL.h"
 #include "export/f_Export_GCode.h"
 #include "platform/MessageBox.h"
 #include "platform/com/Unknown.h"
@@ -198,21 +199,29 @@ TEST_F(ExportMenu, anUntitledDocumentsDialogOpensInItsOwnFolder)
     EXPECT_EQ(saves[0].fileName, doc->Doc_FileFullName()) << "its name names no folder";
 }
 
-TEST_F(ExportMenu, exportsWhoseWritersAreMissingSayNotAvailable)
+TEST_F(ExportMenu, aDrawingsFirstThreeItemsOpenTheConversionDialog)
 {
     ASSERT_NE(open("part1.nc", gcodeProgram), nullptr);
     m_Registry::INIPut("Export", "ModeFrom", "before");
     ASSERT_NE(open("pens.plt", "IN;SP1;PU0,0;PD100,0;\r\n"), nullptr);
     ASSERT_EQ(m_Files::ActiveDocument()->Editor().Language(), "hpgl");
     const char *modes[] = {"gcode", "heidenhain", "iselncp"};
+    std::vector<std::string> shownModes;
+    f_Export_FromHPGL::showModal = [&](f_Export_FromHPGL &d) {
+        shownModes.push_back(m_Registry::INIGet("Export", "Mode"));
+        d.reject();
+    };
     for (int item : {0, 1, 2}) {
         window->mnu_export_Click(item);
         EXPECT_EQ(m_Registry::INIGet("Export", "Mode"), modes[item]);
     }
+    f_Export_FromHPGL::showModal = nullptr;
+    EXPECT_EQ(shownModes, (std::vector<std::string>{"gcode", "heidenhain", "iselncp"}))
+        << "a drawing's items 0 to 2 open the conversion dialog";
     EXPECT_EQ(m_Registry::INIGet("Export", "ModeFrom"), "before")
         << "a drawing keeps the old source";
     EXPECT_TRUE(saves.empty());
-    EXPECT_EQ(boxTexts(), std::vector<std::string>(3, "T484: T2990"));
+    EXPECT_TRUE(boxTexts().empty()) << "every export is there";
 }
 
 class GCodeDialog : public ExportMenu
