@@ -4,6 +4,7 @@
 #include "m_RecentFiles.h"
 
 #include "core/ErrorTrap.h"
+#include "core/MainWindowServices.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
 #include "core/m_App_Languages.h"
@@ -161,9 +162,11 @@ void openNow(const std::string &path)
             const int answer = MsgBoxW(m_App::LangStr[754] + "\r\n\r\n" + upper + "\r\n\r\n" +
                                            m_App::LangStr[755],
                                        vbQuestion | vbYesNo, m_App::LangStr[753]);
-            // The settings dialog opens on the page stored here once it is there.
-            if (answer == vbYes)
+            // Yes offers the file-association page; the opening goes on once it closed.
+            if (answer == vbYes) {
                 m_Registry::INIPut("Window", "LastOption", "8");
+                mf::get().ShowSettings();
+            }
         }
         line = __LINE__;
         if (DocCount >= MaxDocs) {

@@ -122,6 +122,7 @@ MF::MF()
     registerDocumentTargets();
     registerTransferTargets();
     registerExportTargets();
+    registerSettingsTargets();
     m_Files::OpenDialogPlus = [this](const std::string &filter, int index, const std::string &title,
                                      const std::string &folder, const std::string &fileName,
                                      const std::string &buttonText) {

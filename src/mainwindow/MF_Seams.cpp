@@ -2,6 +2,10 @@
 // the program: each is one named call here that its part fills.
 #include "MF.h"
 
+#include "c_ResFromDLL.h"
+#include "m_PNG_Resource.h"
+#include "m_UI_Settings.h"
+
 #include "core/m_App_Languages.h"
 #include "document/f_DOC.h"
 #include "document/m_RTF.h"
@@ -49,4 +53,16 @@ void MF::Pagers_SetAutoScroll(bool on)
         if (pager)
             pager->setAutoScroll(on);
     }
+}
+
+void MF::Init_UISettings()
+{
+    m_UI::Init_UISettings();
+}
+
+QImage MF::BundlePicture(const std::string &name)
+{
+    c_ResFromDLL library;
+    m_PNG_Resource::OpenLibrary(library);
+    return library.DLL_LoadPNG(name);
 }
