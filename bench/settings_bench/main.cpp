@@ -17,7 +17,8 @@
 //     selected tree node, 0 for none), "dialect I visible|hidden" and "open S s"; with
 //     --shot writes the dialog's picture; then presses the button (Cancel by default) and
 //     prints "closed S s".
-//     --lang TXC loads that UI text file; without it UI text n reads "Tn".
+//     --lang TXC loads that UI text file; without it UI text n reads "Tn". --change
+//     chooses another font size and other end-point dot and background colours first.
 // Error-trap messages go to stderr; no box is shown.
 #include "settings/SettingsOptions.h"
 #include "settings/f_Settings.h"
@@ -39,8 +40,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -65,7 +67,7 @@ int usage()
                  "       settings_bench numbox [--mode 0|1|2|3] [--stellen N] [--positive]\n"
                  "                      [--range MIN MAX] [--response MS] --cases FILE\n"
                  "       settings_bench dialog --ini FILE [--ok|--cancel|--apply] [--shot PNG]\n"
-                 "                      [--docs N] [--lang TXC]\n");
+                 "                      [--docs N] [--lang TXC] [--change]\n");
     return 2;
 }
 
@@ -224,6 +226,7 @@ struct DialogSetup
     std::string shot;
     int docs = 0;
     std::string lang;
+    bool change = false;
 };
 
 int dialog(const DialogSetup &setup)
@@ -264,10 +267,8 @@ int dialog(const DialogSetup &setup)
     }
     auto start = std::chrono::steady_clock::now();
     double closed = 0;
-    QTimer::singleShot(0, [&] {
-        f_Settings *d = f_Settings::instance();
-        if (!d)
-            return;
+    // The dialog is driven once its modal loop runs.
+    const auto drive = [&](f_Settings *d) {
         std::printf("open %.4f s\n", secondsSince(start));
         QWidget *page = d->ShownPage();
         std::printf("page %s\n",
@@ -277,6 +278,19 @@ int dialog(const DialogSetup &setup)
                     d->cbo_Stil->isVisible() ? "visible" : "hidden");
         if (!setup.shot.empty() && !d->grab().save(QString::fromStdString(setup.shot)))
             std::fprintf(stderr, "cannot write %s\n", setup.shot.c_str());
+        if (setup.change) {
+            const int size =
+                d->cbo_FontSize->findText(d->cbo_FontSize->currentText() == "10" ? "11" : "10");
+            d->cbo_FontSize->setCurrentIndex(size);
+            emit d->cbo_FontSize->activated(size);
+            f_Settings::colorDialog = [](QColorDialog &colours) {
+                colours.setCurrentColor(QColor(20, 90, 160));
+                return true;
+            };
+            d->lbl_DotEnd[0]->onClick();
+            d->lbl_Background[1]->onClick();
+            f_Settings::colorDialog = nullptr;
+        }
         QPushButton *b = setup.button == "ok"      ? d->cmd_OK
                          : setup.button == "apply" ? d->cmd_Apply
                                                    : d->cmd_Cancel;
@@ -287,8 +301,13 @@ int dialog(const DialogSetup &setup)
             std::printf("closed %.4f s\n", closed);
             d->reject();
         }
-    });
+    };
+    f_Settings::showModal = [&](f_Settings &d) {
+        QTimer::singleShot(0, &d, [&] { drive(&d); });
+        d.exec();
+    };
     f_Settings::run(window);
+    f_Settings::showModal = nullptr;
     if (setup.button != "apply")
         std::printf("closed %.4f s\n", closed);
     mf::install(nullptr);
@@ -366,6 +385,8 @@ int main(int argc, char **argv)
                 setup.ini = args[++i];
             else if (a == "--shot" && hasValue)
                 setup.shot = args[++i];
+            else if (a == "--change")
+                setup.change = true;
             else if (a == "--lang" && hasValue)
                 setup.lang = args[++i];
             else if (a == "--docs" && hasValue)

@@ -208,9 +208,8 @@ f_Settings::f_Settings(QWidget *owner) : QDialog(owner)
     connectControls();
 
     // Form_Load
-    trap::Step(loadWhere, __LINE__, [&] {
-        cmd_Dummy->move(-(cmd_Dummy->width() + 1000), 1000 - cmd_Dummy->height());
-    });
+    trap::Step(loadWhere, __LINE__,
+               [&] { cmd_Dummy->move(-(cmd_Dummy->width() + 1000), 1000 - cmd_Dummy->height()); });
     trap::Step(loadWhere, __LINE__, [&] { m_VKT::LoadGraphicsSettings(GraphicsAtLoad); });
     Init_Colors();
     trap::Step(loadWhere, __LINE__, [&] { m_Screen::FitDialogToControl(*this, *cmd_Cancel); });
@@ -369,7 +368,8 @@ void f_Settings::buildForm()
         white.setColor(QPalette::Window, Qt::white);
         white.setColor(QPalette::WindowText, Qt::black);
         lbl_FontVorschau->setPalette(white);
-        lbl_FontVorschau->setText(QStringLiteral("N10 G01 X12.5 Y-3.75 F200\nN20 G02 X20 Y0 I5 J0"));
+        lbl_FontVorschau->setText(
+            QStringLiteral("N10 G01 X12.5 Y-3.75 F200\nN20 G02 X20 Y0 I5 J0"));
         lbl_FontVorschau->setMinimumHeight(120);
         lbl_FontVorschau->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         lbl_FontVorschau->setMargin(6);
@@ -409,8 +409,8 @@ void f_Settings::buildForm()
         const std::array<QLabel *, 4> labels = {nullptr, lbl_EinzelneWoerter, lbl_WoerterGruppe2,
                                                 lbl_Kommentarzeichen};
         for (std::size_t i = 1; i <= 3; ++i) {
-            txt_SyntaxWoerter[i] = named(new QPlainTextEdit(pic[3]),
-                                         QStringLiteral("txt_SyntaxWoerter(%1)").arg(i));
+            txt_SyntaxWoerter[i] =
+                named(new QPlainTextEdit(pic[3]), QStringLiteral("txt_SyntaxWoerter(%1)").arg(i));
             txt_SyntaxWoerter[i]->setTabChangesFocus(true);
             txt_SyntaxWoerter[i]->installEventFilter(this);
             body->addWidget(labels[i]);
@@ -515,7 +515,9 @@ void f_Settings::buildForm()
         grid->addWidget(label("lbl_BogenSkalierung", p), row, 0);
         txt_BogenSkalierung = lineEdit("txt_BogenSkalierung", p);
         grid->addWidget(txt_BogenSkalierung, row++, 1);
-        grid->addWidget(label("lbl_EilgangAb", p), row, 0);
+        auto *fastFeed = label("lbl_EilgangAb", p);
+        fastFeed->setWordWrap(true);
+        grid->addWidget(fastFeed, row, 0);
         txt_EilgangAb = lineEdit("txt_EilgangAb", p);
         grid->addWidget(txt_EilgangAb, row++, 1);
         grid->addWidget(label("lbl_Skalierung", p), row, 0);
@@ -562,9 +564,9 @@ void f_Settings::buildForm()
         lbl_ImmerGross = label("lbl_ImmerGross", pic[7]);
         txt_ImmerGross = lineEdit("txt_ImmerGross", pic[7]);
         body->addSpacing(8);
-        for (QWidget *w : std::initializer_list<QWidget *>{chk_KommaZuPunkt, chk_ZuNullWandeln,
-                                                           chk_ImmerGross, lbl_ImmerGross,
-                                                           txt_ImmerGross})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{chk_KommaZuPunkt, chk_ZuNullWandeln, chk_ImmerGross,
+                                              lbl_ImmerGross, txt_ImmerGross})
             body->addWidget(w);
         body->addStretch(1);
     }
@@ -600,10 +602,12 @@ void f_Settings::buildForm()
         QVBoxLayout *body = page(9, "simulation");
         auto *grid = new QGridLayout;
         for (std::size_t i = 0; i < 2; ++i) {
-            txt_Aufloesung[i] = named(new u_TxtVal(pic[9]), QStringLiteral("txt_Aufloesung(%1)").arg(i));
+            txt_Aufloesung[i] =
+                named(new u_TxtVal(pic[9]), QStringLiteral("txt_Aufloesung(%1)").arg(i));
             txt_Aufloesung[i]->SetStellen(4);
         }
-        txt_LaufzeitKorrektur = named(new u_TxtVal(pic[9]), QStringLiteral("txt_LaufzeitKorrektur"));
+        txt_LaufzeitKorrektur =
+            named(new u_TxtVal(pic[9]), QStringLiteral("txt_LaufzeitKorrektur"));
         txt_LaufzeitKorrektur->SetStellen(4);
         std::array<QLabel *, 6> sim{};
         for (std::size_t i = 0; i < sim.size(); ++i)
@@ -643,8 +647,10 @@ void f_Settings::buildForm()
         body->addWidget(chk_BackplotRefresh);
         body->addWidget(chk_BackplotRefreshSingle);
         auto *row = new QHBoxLayout;
-        auto *before = named(new QLabel(pic[11]), QStringLiteral("lbl_BackplotManuellAktualisieren(0)"));
-        auto *after = named(new QLabel(pic[11]), QStringLiteral("lbl_BackplotManuellAktualisieren(1)"));
+        auto *before =
+            named(new QLabel(pic[11]), QStringLiteral("lbl_BackplotManuellAktualisieren(0)"));
+        auto *after =
+            named(new QLabel(pic[11]), QStringLiteral("lbl_BackplotManuellAktualisieren(1)"));
         txt_BackplotSchwelle = named(new QSpinBox(pic[11]), QStringLiteral("txt_BackplotSchwelle"));
         txt_BackplotSchwelle->setRange(1000, 1000000);
         txt_BackplotSchwelle->setSingleStep(1000);
@@ -669,12 +675,14 @@ void f_Settings::buildForm()
         body->addWidget(heading);
         auto *grid = new QGridLayout;
         for (std::size_t i = 1; i <= 2; ++i)
-            lbl_Background[i] = named(new ColorSwatch(p), QStringLiteral("lbl_Background(%1)").arg(i));
+            lbl_Background[i] =
+                named(new ColorSwatch(p), QStringLiteral("lbl_Background(%1)").arg(i));
         lbl_AnimationColor = named(new ColorSwatch(p), QStringLiteral("lbl_AnimationColor"));
         for (std::size_t i = 0; i < 2; ++i)
             lbl_DotEnd[i] = named(new ColorSwatch(p), QStringLiteral("lbl_DotEnd(%1)").arg(i));
         spn_DotEnd = named(new QSpinBox(p), QStringLiteral("spn_DotEnd"));
         spn_DotEnd->setRange(1, 10);
+        spn_DotEnd->setFixedWidth(60);
         grid->addWidget(named(new QLabel(p), QStringLiteral("lbl_FarbElement(0)")), 0, 0);
         grid->addWidget(lbl_Background[1], 0, 1);
         grid->addWidget(lbl_Background[2], 0, 2);
@@ -689,11 +697,13 @@ void f_Settings::buildForm()
         grid->addWidget(origin, 3, 0, 1, 4);
         spn_OriginLinesWidth = named(new QSpinBox(p), QStringLiteral("spn_OriginLinesWidth"));
         spn_OriginLinesWidth->setRange(1, 10);
+        spn_OriginLinesWidth->setFixedWidth(60);
         grid->addWidget(named(new QLabel(p), QStringLiteral("lbl_LineWidth(4)")), 4, 0);
-        grid->addWidget(spn_OriginLinesWidth, 4, 1, 1, 2);
+        grid->addWidget(spn_OriginLinesWidth, 4, 1);
         cbo_Extension = combo("cbo_Extension", p);
         grid->addWidget(named(new QLabel(p), QStringLiteral("lbl_LineWidth(5)")), 5, 0);
-        grid->addWidget(cbo_Extension, 5, 1, 1, 2);
+        cbo_Extension->setFixedWidth(60);
+        grid->addWidget(cbo_Extension, 5, 1);
         grid->setColumnStretch(4, 1);
         grid->setVerticalSpacing(8);
         body->addLayout(grid);
@@ -842,7 +852,8 @@ void f_Settings::connectControls()
     for (QLineEdit *box : txt_G1n)
         connect(box, &QLineEdit::textEdited, this, [this] { txt_G1n_Change(); });
     connect(cbo_RotationAxis, &QComboBox::activated, this, [this](int item) {
-        shownRecord().Axis4Char = item >= 0 && item < int(rotationLetters.size()) ? rotationLetters[item] : "";
+        shownRecord().Axis4Char =
+            item >= 0 && item < int(rotationLetters.size()) ? rotationLetters[item] : "";
     });
     connect(chk_ReverseAngle, &QCheckBox::clicked, this,
             [this](bool on) { shownRecord().Axis4Reverse = flagOf(on); });
@@ -1013,39 +1024,92 @@ void f_Settings::Init_Captions()
     };
     static constexpr Caption captions[] = {
         // Font, editor and program pages.
-        {"lbl_Schriftart", 126}, {"lbl_Groesse", 127}, {"lbl_Vorschau", 128},
-        {"chk_ExterneAenderung", 120}, {"chk_YellowLine", 123}, {"chk_LineNumbering", 625},
-        {"chk_NeuesDokument", 119}, {"chk_PfadInFenstertitel", 121}, {"chk_PfadInReiter", 122},
+        {"lbl_Schriftart", 126},
+        {"lbl_Groesse", 127},
+        {"lbl_Vorschau", 128},
+        {"chk_ExterneAenderung", 120},
+        {"chk_YellowLine", 123},
+        {"chk_LineNumbering", 625},
+        {"chk_NeuesDokument", 119},
+        {"chk_PfadInFenstertitel", 121},
+        {"chk_PfadInReiter", 122},
         // Dialect pages.
-        {"lbl_EinzelneWoerter", 186}, {"lbl_WoerterGruppe2", 185}, {"lbl_Kommentarzeichen", 187},
-        {"lbl_Extensions", 184}, {"lbl_Ebene", 760}, {"lbl_Bezeichner", 785},
-        {"lbl_RotationAxis", 464}, {"chk_ReverseAngle", 478}, {"lbl_StartPunkt", 470},
-        {"lbl_X", 471}, {"lbl_Y", 472}, {"lbl_Z", 473}, {"lbl_Codes", 762},
-        {"lbl_WerkzeugCode", 475}, {"lbl_VorschubCode", 553}, {"lbl_DrehzahlCode", 554},
-        {"lbl_BogenAuswertung", 763}, {"lbl_Interpolation", 764}, {"chk_VollKreis", 774},
-        {"chk_BogenTausch", 766}, {"lbl_EilgangAb", 474}, {"lbl_Skalierung", 477},
-        {"lbl_BogenSkalierung", 765}, {"chk_KommaZuPunkt", 188}, {"chk_ZuNullWandeln", 189},
-        {"chk_ImmerGross", 821}, {"lbl_ImmerGross", 822},
+        {"lbl_EinzelneWoerter", 186},
+        {"lbl_WoerterGruppe2", 185},
+        {"lbl_Kommentarzeichen", 187},
+        {"lbl_Extensions", 184},
+        {"lbl_Ebene", 760},
+        {"lbl_Bezeichner", 785},
+        {"lbl_RotationAxis", 464},
+        {"chk_ReverseAngle", 478},
+        {"lbl_StartPunkt", 470},
+        {"lbl_X", 471},
+        {"lbl_Y", 472},
+        {"lbl_Z", 473},
+        {"lbl_Codes", 762},
+        {"lbl_WerkzeugCode", 475},
+        {"lbl_VorschubCode", 553},
+        {"lbl_DrehzahlCode", 554},
+        {"lbl_BogenAuswertung", 763},
+        {"lbl_Interpolation", 764},
+        {"chk_VollKreis", 774},
+        {"chk_BogenTausch", 766},
+        {"lbl_EilgangAb", 474},
+        {"lbl_Skalierung", 477},
+        {"lbl_BogenSkalierung", 765},
+        {"chk_KommaZuPunkt", 188},
+        {"chk_ZuNullWandeln", 189},
+        {"chk_ImmerGross", 821},
+        {"lbl_ImmerGross", 822},
         // Paths, tool database, simulation, DXF and refresh pages.
-        {"lbl_Pfade(0)", 777}, {"lbl_Pfade(1)", 778}, {"lbl_Pfade(2)", 779}, {"lbl_Pfade(3)", 780},
-        {"opt_WDB(0)", 782}, {"opt_WDB(1)", 781}, {"opt_WDB(2)", 783}, {"chk_WDB", 784},
-        {"lbl_Simulation(0)", 790}, {"lbl_Simulation(1)", 791}, {"lbl_Simulation(2)", 792},
-        {"lbl_Simulation(3)", 793}, {"lbl_Simulation(4)", 789}, {"lbl_Simulation(5)", 794},
-        {"lbl_LaufzeitKorrektur(0)", 786}, {"lbl_LaufzeitKorrektur(1)", 787},
-        {"chk_DXF_PolyLinienAuslassen", 795}, {"chk_DXF_Nur_Elemente", 796},
-        {"chk_BackplotRefresh", 797}, {"chk_BackplotRefreshSingle", 798},
-        {"lbl_BackplotManuellAktualisieren(0)", 799}, {"lbl_BackplotManuellAktualisieren(1)", 800},
+        {"lbl_Pfade(0)", 777},
+        {"lbl_Pfade(1)", 778},
+        {"lbl_Pfade(2)", 779},
+        {"lbl_Pfade(3)", 780},
+        {"opt_WDB(0)", 782},
+        {"opt_WDB(1)", 781},
+        {"opt_WDB(2)", 783},
+        {"chk_WDB", 784},
+        {"lbl_Simulation(0)", 790},
+        {"lbl_Simulation(1)", 791},
+        {"lbl_Simulation(2)", 792},
+        {"lbl_Simulation(3)", 793},
+        {"lbl_Simulation(4)", 789},
+        {"lbl_Simulation(5)", 794},
+        {"lbl_LaufzeitKorrektur(0)", 786},
+        {"lbl_LaufzeitKorrektur(1)", 787},
+        {"chk_DXF_PolyLinienAuslassen", 795},
+        {"chk_DXF_Nur_Elemente", 796},
+        {"chk_BackplotRefresh", 797},
+        {"chk_BackplotRefreshSingle", 798},
+        {"lbl_BackplotManuellAktualisieren(0)", 799},
+        {"lbl_BackplotManuellAktualisieren(1)", 800},
         // Appearance page.
-        {"lbl_AktuelleFarben", 626}, {"lbl_FarbElement(0)", 627}, {"lbl_FarbElement(1)", 628},
-        {"lbl_FarbElement(5)", 629}, {"lbl_LineWidth(6)", 630}, {"lbl_LineWidth(4)", 631},
-        {"lbl_LineWidth(5)", 632}, {"cmd_AppearanceStandard", 825},
+        {"lbl_AktuelleFarben", 626},
+        {"lbl_FarbElement(0)", 627},
+        {"lbl_FarbElement(1)", 628},
+        {"lbl_FarbElement(5)", 629},
+        {"lbl_LineWidth(6)", 630},
+        {"lbl_LineWidth(4)", 631},
+        {"lbl_LineWidth(5)", 632},
+        {"cmd_AppearanceStandard", 825},
         // OpenGL page.
-        {"lbl_AntiAlias(0)", 633}, {"lbl_AntiAlias(1)", 634}, {"chk_OpenGLUseHardware", 635},
-        {"lbl_KreisAufloesung(0)", 641}, {"lbl_KreisAufloesung(1)", 642},
-        {"lbl_KreisAufloesung(2)", 643}, {"lbl_LineWidth(0)", 644}, {"lbl_LineWidth(1)", 645},
-        {"lbl_LineWidth(2)", 646}, {"lbl_LineWidth(3)", 647}, {"cmd_AppearanceStandard2", 825},
+        {"lbl_AntiAlias(0)", 633},
+        {"lbl_AntiAlias(1)", 634},
+        {"chk_OpenGLUseHardware", 635},
+        {"lbl_KreisAufloesung(0)", 641},
+        {"lbl_KreisAufloesung(1)", 642},
+        {"lbl_KreisAufloesung(2)", 643},
+        {"lbl_LineWidth(0)", 644},
+        {"lbl_LineWidth(1)", 645},
+        {"lbl_LineWidth(2)", 646},
+        {"lbl_LineWidth(3)", 647},
+        {"cmd_AppearanceStandard2", 825},
         // Tab page.
-        {"lbl_Tabs(0)", 826}, {"lbl_Tabs(4)", 827}, {"lbl_Tabs(5)", 828}, {"chk_AutoScroll", 829},
+        {"lbl_Tabs(0)", 826},
+        {"lbl_Tabs(4)", 827},
+        {"lbl_Tabs(5)", 828},
+        {"chk_AutoScroll", 829},
         {"cmd_TabsStandard", 825}};
     for (const Caption &c : captions)
         step(__LINE__, [&] { caption(QString::fromLatin1(c.name), c.number); });
@@ -1197,8 +1261,13 @@ void f_Settings::showControls()
     const settings::Controls &c = Model;
     // The font list shows the stored name (SetControlText), then the preview follows it.
     {
+        // A font that is not installed shows as the font the editor takes in its place;
+        // the stored name stays in the model until the user chooses another.
         const QSignalBlocker quiet(FontCombo1);
-        FontCombo1->setCurrentFont(QFont(qs(c.FontCombo1)));
+        QString family = qs(c.FontCombo1);
+        if (family.isEmpty() || !QFontDatabase::hasFamily(family))
+            family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        FontCombo1->setCurrentFont(QFont(family));
     }
     FontCombo1_Click();
     setCheck(chk_ExterneAenderung, c.chk_ExterneAenderung);
@@ -1226,7 +1295,8 @@ void f_Settings::showControls()
     setCheck(chk_DXF_Nur_Elemente, c.chk_DXF_Nur_Elemente);
     setCheck(chk_BackplotRefresh, c.chk_BackplotRefresh);
     setCheck(chk_BackplotRefreshSingle, c.chk_BackplotRefreshSingle);
-    txt_BackplotSchwelle->setValue(settings::Rounded(settings::NumberValDot(c.txt_BackplotSchwelle)));
+    txt_BackplotSchwelle->setValue(
+        settings::Rounded(settings::NumberValDot(c.txt_BackplotSchwelle)));
     showSwatches();
     spn_DotEnd->setValue(c.spn_DotEnd);
     spn_OriginLinesWidth->setValue(c.spn_OriginLinesWidth);
@@ -1338,7 +1408,7 @@ void f_Settings::cbo_Stil_Click()
     setFlag(chk_VollKreis, r.NCFullCircleArc);
     setFlag(chk_BogenTausch, r.NCInvertArc);
     txt_BogenSkalierung->setText(qs(settings::DecimalText(r.NCArcScale)));
-    cbo_Ebene->setCurrentIndex(r.NCStandardPlane == -1 ? 0
+    cbo_Ebene->setCurrentIndex(r.NCStandardPlane == -1                  ? 0
                                : r.NCStandardPlane < cbo_Ebene->count() ? r.NCStandardPlane
                                                                         : -1);
     txt_Extensions->setText(qs(r.Extensions));
@@ -1402,15 +1472,17 @@ void f_Settings::cmd_OK_Click()
             step(__LINE__, [&] { bp.put("SWRendering", Variant(g.SWRendering)); });
             step(__LINE__,
                  [&] { bp.put("SceneAntiAliasing", Variant(std::int32_t{g.AntiAlias})); });
-            step(__LINE__, [&] { bp.put("BackColor", Variant::color(std::uint32_t(g.BackColor))); });
+            step(__LINE__,
+                 [&] { bp.put("BackColor", Variant::color(std::uint32_t(g.BackColor))); });
             step(__LINE__,
                  [&] { bp.put("BackColor2", Variant::color(std::uint32_t(g.BackColor2))); });
             step(__LINE__, [&] {
                 const float width = g.OriginLinesWidth;
                 const float extension = static_cast<float>(g.OriginLinesExtension);
                 for (std::int32_t axis = 0; axis < 3; ++axis)
-                    bp.call("SetAxis", {Variant(axis), Variant::color(colours[std::size_t(axis)]),
-                                        Variant(std::int32_t{4}), Variant(width), Variant(extension)});
+                    bp.call("SetAxis",
+                            {Variant(axis), Variant::color(colours[std::size_t(axis)]),
+                             Variant(std::int32_t{4}), Variant(width), Variant(extension)});
             });
         }
     });

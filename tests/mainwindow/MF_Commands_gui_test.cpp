@@ -331,7 +331,7 @@ TEST_F(Commands, dateAndTimeReplaceTheSelectionAndPlaceTheCaret)
 TEST_F(Commands, aCommandWhosePartIsMissingSaysSoOnce)
 {
     addDocument();
-    const char *keys[] = {"find", "options", "about", "editorwhite", "tips"};
+    const char *keys[] = {"find", "analysis", "about", "editorwhite", "tips"};
     for (const char *key : keys) {
         SCOPED_TRACE(key);
         boxes.clear();

@@ -112,12 +112,12 @@ TEST_F(SettingsDialog, opensOnTheStoredPage)
         bool dialectShown;
     };
     const Case cases[] = {
-        {"8", "dateizuordnung", 8, true}, {"6", "opengl", 6, false},
-        {"2.5", "syntaxfarben", 2, true}, {"3.5", "beidereingabe", 4, true},
-        {" 10", "backplot", 10, true},    {"1", "schriftart", 1, false},
-        {"7", "tabs", 7, false},          {"12", nullptr, 0, false},
-        {"0", nullptr, 0, false},         {"-3", nullptr, 0, false},
-        {"abc", nullptr, 0, false},       {"", nullptr, 0, false},
+        {"8", "dateizuordnung", 8, true},  {"6", "opengl", 6, false},
+        {"2.5", "syntaxfarben", 2, true},  {"3.5", "beidereingabe", 4, true},
+        {" 10", "backplot", 10, true},     {"1", "schriftart", 1, false},
+        {"7", "tabs", 7, false},           {"12", nullptr, 0, false},
+        {"0", nullptr, 0, false},          {"-3", nullptr, 0, false},
+        {"abc", nullptr, 0, false},        {"", nullptr, 0, false},
         {std::nullopt, nullptr, 0, false},
     };
     for (const Case &c : cases) {
@@ -159,11 +159,13 @@ TEST_F(SettingsDialog, everyCloseStoresTheSelectedNodeAndNoSelectionKeepsTheKey)
         {"OK", [](f_Settings &d) { d.cmd_OK->click(); }},
         {"Cancel", [](f_Settings &d) { d.cmd_Cancel->click(); }},
         {"close box", [](f_Settings &d) { d.close(); }},
-        {"Esc", [](f_Settings &d) {
+        {"Esc",
+         [](f_Settings &d) {
              QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
              QApplication::sendEvent(d.tv_Einstellungen, &esc);
          }},
-        {"Enter in a word list", [](f_Settings &d) {
+        {"Enter in a word list",
+         [](f_Settings &d) {
              QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
              QApplication::sendEvent(d.txt_SyntaxWoerter[1], &enter);
          }},
