@@ -20,6 +20,10 @@
 //     --lang TXC loads that UI text file; without it UI text n reads "Tn". --change
 //     chooses another font size and other end-point dot and background colours first.
 // Error-trap messages go to stderr; no box is shown.
+#ifdef QUARN_REAL_VIEW
+#include "VektraCtrl.h"
+#endif
+
 #include "settings/SettingsOptions.h"
 #include "settings/f_Settings.h"
 #include "settings/u_TxtVal.h"
@@ -243,6 +247,13 @@ int dialog(const DialogSetup &setup)
     BundleOnly bundle;
     MF *window = nullptr;
     if (setup.docs > 0) {
+#ifdef QUARN_REAL_VIEW
+        // The documents get the real view control.
+        f_DOC::controlFactory = [] {
+            auto control = com::makeObject<vektra::VektraCtrl>();
+            return vektra::VektraClient(com::ComPtr<com::IDispatch>(control.get()));
+        };
+#endif
         m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
         f_Link::load(nullptr);
         window = MF::load();
@@ -328,7 +339,9 @@ int main(int argc, char **argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    // The runner's own arguments are no files for the main window to open.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return usage();

@@ -609,6 +609,8 @@ void f_Settings::buildForm()
         txt_LaufzeitKorrektur =
             named(new u_TxtVal(pic[9]), QStringLiteral("txt_LaufzeitKorrektur"));
         txt_LaufzeitKorrektur->SetStellen(4);
+        for (u_TxtVal *box : {txt_Aufloesung[0], txt_Aufloesung[1], txt_LaufzeitKorrektur})
+            box->setMinimumHeight(24);
         std::array<QLabel *, 6> sim{};
         for (std::size_t i = 0; i < sim.size(); ++i)
             sim[i] = named(new QLabel(pic[9]), QStringLiteral("lbl_Simulation(%1)").arg(i));
@@ -1469,7 +1471,15 @@ void f_Settings::cmd_OK_Click()
             if (!doc)
                 continue;
             vektra::VektraClient &bp = doc->View();
-            step(__LINE__, [&] { bp.put("SWRendering", Variant(g.SWRendering)); });
+            step(__LINE__, [&] {
+                // The control builds its renderer anew on every set of this property, so
+                // a view that already renders as asked is left alone.
+                bool current = false;
+                const Variant shown = bp.get("SWRendering");
+                if (bp.lastResult() != com::S_OK || shown.toBool(current) != com::S_OK ||
+                    current != g.SWRendering)
+                    bp.put("SWRendering", Variant(g.SWRendering));
+            });
             step(__LINE__,
                  [&] { bp.put("SceneAntiAliasing", Variant(std::int32_t{g.AntiAlias})); });
             step(__LINE__,
