@@ -10,21 +10,47 @@
 //     then the paste text pasted with Ctrl+V at the caret and the value set through d, each
 //     only when its field is not empty; the event loop runs until no Change has come for
 //     three response times. Prints "text<TAB>d<TAB>changes" per case.
+// settings_bench dialog --ini FILE [--ok|--cancel|--apply] [--shot PNG] [--docs N]
+//     Opens the real settings dialog with FILE as the settings file, without a main window
+//     and without a document (--docs N loads the main window and opens N small programs
+//     first). Prints "page KEY" (the Tag of the page shown or "none"), "node N" (the
+//     selected tree node, 0 for none), "dialect I visible|hidden" and "open S s"; with
+//     --shot writes the dialog's picture; then presses the button (Cancel by default) and
+//     prints "closed S s".
+//     --lang TXC loads that UI text file; without it UI text n reads "Tn". --change
+//     chooses another font size and other end-point dot and background colours first.
 // Error-trap messages go to stderr; no box is shown.
+#ifdef QUARN_REAL_VIEW
+#include "VektraCtrl.h"
+#endif
+
 #include "settings/SettingsOptions.h"
+#include "settings/f_Settings.h"
 #include "settings/u_TxtVal.h"
 
+#include "core/MainWindowServices.h"
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
+#include "document/f_DOC.h"
+#include "document/m_Files_Open.h"
 #include "document/m_VKT.h"
+#include "mainwindow/MF.h"
+#include "mainwindow/c_ResFromDLL.h"
+#include "mainwindow/f_Link.h"
+#include "mainwindow/m_PNG_Resource.h"
 #include "core/m_UI_Settings.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -43,7 +69,9 @@ int usage()
     std::fprintf(stderr,
                  "usage: settings_bench roundtrip --ini FILE --out OUT\n"
                  "       settings_bench numbox [--mode 0|1|2|3] [--stellen N] [--positive]\n"
-                 "                      [--range MIN MAX] [--response MS] --cases FILE\n");
+                 "                      [--range MIN MAX] [--response MS] --cases FILE\n"
+                 "       settings_bench dialog --ini FILE [--ok|--cancel|--apply] [--shot PNG]\n"
+                 "                      [--docs N] [--lang TXC] [--change]\n");
     return 2;
 }
 
@@ -183,13 +211,137 @@ int numbox(const NumboxSetup &setup, const std::string &casesFile)
     return 0;
 }
 
+// Without a main window only the icon bundle is there for the dialog's icon previews.
+class BundleOnly : public mf::Services
+{
+public:
+    QImage BundlePicture(const std::string &name) override
+    {
+        c_ResFromDLL library;
+        m_PNG_Resource::OpenLibrary(library);
+        return library.DLL_LoadPNG(name);
+    }
+};
+
+struct DialogSetup
+{
+    std::string ini;
+    std::string button = "cancel";
+    std::string shot;
+    int docs = 0;
+    std::string lang;
+    bool change = false;
+};
+
+int dialog(const DialogSetup &setup)
+{
+    m_App::AppEnv.IniFile = setup.ini;
+    for (std::size_t n = 1; n < m_App::LangStr.size(); ++n) {
+        if (m_App::LangStr[n].empty())
+            m_App::LangStr[n] = "T" + std::to_string(n);
+    }
+    if (!setup.lang.empty()) {
+        m_App::AppEnv.LanguageFile = setup.lang;
+        m_App::LoadLanguageFile();
+    }
+    BundleOnly bundle;
+    MF *window = nullptr;
+    if (setup.docs > 0) {
+#ifdef QUARN_REAL_VIEW
+        // The documents get the real view control.
+        f_DOC::controlFactory = [] {
+            auto control = com::makeObject<vektra::VektraCtrl>();
+            return vektra::VektraClient(com::ComPtr<com::IDispatch>(control.get()));
+        };
+#endif
+        m_Registry::INIPut("Window", "NoStartUpNewDoc", "1");
+        f_Link::load(nullptr);
+        window = MF::load();
+        if (!window) {
+            std::fprintf(stderr, "the main window did not load\n");
+            return 1;
+        }
+        const std::string folder = std::filesystem::path(setup.ini).parent_path().string();
+        for (int i = 0; i < setup.docs; ++i) {
+            const std::string path = folder + "/bench_doc_" + std::to_string(i) + ".nc";
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                << "G0 X0 Y0 Z5\r\nG1 Z-1 F200\r\nG2 X10 Y0 I5 J0\r\nG1 X" << i << " Y5\r\n";
+            m_Files::doOpen(path);
+        }
+        QCoreApplication::processEvents();
+        std::printf("docs %d\n", m_Files::DocCount);
+    } else {
+        mf::Init_Options(mf::ProgramOptions);
+        m_VKT::LoadGraphicsSettings(m_VKT::GraphicsSettings);
+        m_UI::Init_UISettings();
+        mf::install(&bundle);
+    }
+    auto start = std::chrono::steady_clock::now();
+    double closed = 0;
+    // The dialog is driven once its modal loop runs.
+    const auto drive = [&](f_Settings *d) {
+        std::printf("open %.4f s\n", secondsSince(start));
+        QWidget *page = d->ShownPage();
+        std::printf("page %s\n",
+                    page ? page->property("Tag").toString().toStdString().c_str() : "none");
+        std::printf("node %d\n", d->SelectedNode());
+        std::printf("dialect %d %s\n", d->cbo_Stil->currentIndex(),
+                    d->cbo_Stil->isVisible() ? "visible" : "hidden");
+        if (!setup.shot.empty() && !d->grab().save(QString::fromStdString(setup.shot)))
+            std::fprintf(stderr, "cannot write %s\n", setup.shot.c_str());
+        if (setup.change) {
+            const int size =
+                d->cbo_FontSize->findText(d->cbo_FontSize->currentText() == "10" ? "11" : "10");
+            d->cbo_FontSize->setCurrentIndex(size);
+            emit d->cbo_FontSize->activated(size);
+            f_Settings::colorDialog = [](QColorDialog &colours) {
+                colours.setCurrentColor(QColor(20, 90, 160));
+                return true;
+            };
+            d->lbl_DotEnd[0]->onClick();
+            d->lbl_Background[1]->onClick();
+            f_Settings::colorDialog = nullptr;
+        }
+        QPushButton *b = setup.button == "ok"      ? d->cmd_OK
+                         : setup.button == "apply" ? d->cmd_Apply
+                                                   : d->cmd_Cancel;
+        start = std::chrono::steady_clock::now();
+        b->click();
+        closed = secondsSince(start);
+        if (setup.button == "apply") {
+            std::printf("closed %.4f s\n", closed);
+            d->reject();
+        }
+    };
+    f_Settings::showModal = [&](f_Settings &d) {
+        QTimer::singleShot(0, &d, [&] { drive(&d); });
+        d.exec();
+    };
+    f_Settings::run(window);
+    f_Settings::showModal = nullptr;
+    if (setup.button != "apply")
+        std::printf("closed %.4f s\n", closed);
+    mf::install(nullptr);
+    if (window) {
+        for (auto &slot : m_Files::Docs) {
+            if (slot)
+                slot->Discard();
+        }
+        delete window;
+        f_Link::unload();
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    // The runner's own arguments are no files for the main window to open.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return usage();
@@ -235,6 +387,29 @@ int main(int argc, char **argv)
         if (cases.empty())
             return usage();
         result = numbox(setup, cases);
+    } else if (args[0] == "dialog") {
+        DialogSetup setup;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string &a = args[i];
+            const bool hasValue = i + 1 < args.size();
+            if (a == "--ok" || a == "--cancel" || a == "--apply")
+                setup.button = a.substr(2);
+            else if (a == "--ini" && hasValue)
+                setup.ini = args[++i];
+            else if (a == "--shot" && hasValue)
+                setup.shot = args[++i];
+            else if (a == "--change")
+                setup.change = true;
+            else if (a == "--lang" && hasValue)
+                setup.lang = args[++i];
+            else if (a == "--docs" && hasValue)
+                setup.docs = std::atoi(args[++i].c_str());
+            else
+                return usage();
+        }
+        if (setup.ini.empty())
+            return usage();
+        result = dialog(setup);
     } else {
         return usage();
     }

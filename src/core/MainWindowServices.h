@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,6 +111,18 @@ public:
     /// handler, also when that entry was selected already (then the combo raises nothing);
     /// true when the handler has interpreted the active document.
     virtual bool SelectDialect(int index) { return false; }
+
+    /// Reads the user-interface settings (icon size, scrolling, line widths, colours) anew.
+    virtual void Init_UISettings() {}
+    /// Reloads the toolbar icons at the current icon size and rebuilds both toolbars.
+    virtual void Init_ChangeIcons() {}
+    /// Sets the document tab strip up from the settings (first: at start-up).
+    virtual void Init_TabStrip(bool first) {}
+    /// Shows the settings dialog modally with the main window as owner.
+    virtual void ShowSettings() {}
+    /// A picture of the program's icon bundle by name ("cad_new_24"); null when there is
+    /// none.
+    virtual QImage BundlePicture(const std::string &name) { return {}; }
 };
 
 /// The installed main window, or the do-nothing base.

@@ -145,9 +145,11 @@ void openNow(const std::string &path)
             const int answer = MsgBoxW(m_App::LangStr[754] + "\r\n\r\n" + upper + "\r\n\r\n" +
                                            m_App::LangStr[755],
                                        vbQuestion | vbYesNo, m_App::LangStr[753]);
-            // Yes stores the file-types page as the one the settings dialog opens on next.
-            if (answer == vbYes)
+            // Yes offers the file-association page; the opening goes on once it closed.
+            if (answer == vbYes) {
                 m_Registry::INIPut("Window", "LastOption", "8");
+                mf::get().ShowSettings();
+            }
         }
         line = __LINE__;
         if (DocCount >= MaxDocs) {

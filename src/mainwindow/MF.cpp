@@ -118,6 +118,7 @@ MF::MF()
     registerExportTargets();
     registerEditorToolsTargets();
     registerReportTargets();
+    registerSettingsTargets();
     startFileWatch();
     tmr_Kick = new QTimer(this);
     tmr_Kick->setObjectName(QStringLiteral("Timer_Kick"));

@@ -113,7 +113,13 @@ public:
                        const std::string &fallbackKey) override;
     /// Reloads the toolbar icons and rebuilds both toolbars; a call while one runs does
     /// nothing.
-    void Init_ChangeIcons();
+    void Init_ChangeIcons() override;
+    /// Reads the user-interface settings anew (m_UI::Init_UISettings).
+    void Init_UISettings() override;
+    /// The settings dialog, modal over the main window.
+    void ShowSettings() override;
+    /// A picture of the icon bundle by name; null without the bundle or the picture.
+    QImage BundlePicture(const std::string &name) override;
     /// Lays out the status bar: the line/column label at the left, the coordinate box in the
     /// rest, the progress bar over the whole bar. Errors are ignored.
     void pic_Bottom_ResizeFast() override;
@@ -201,7 +207,7 @@ public:
     /// Sets the tab strip up: its font size from "Graphics"/"TabSize", its height, and the
     /// first time its colour; then lays out the top bar. The settings dialog calls it
     /// with false after saving.
-    void Init_TabStrip(bool first);
+    void Init_TabStrip(bool first) override;
     /// The tab font size of a "Graphics"/"TabSize" value: 1 to 5 give 8 to 16 points,
     /// anything else 12.
     static int TabFontSize(const std::string &tabSize);
@@ -256,6 +262,8 @@ private:
     void registerEditorToolsTargets();
     /// The analysis window, the about box and the what's-new viewer as the commands' targets.
     void registerReportTargets();
+    /// The settings dialog as the target of "options".
+    void registerSettingsTargets();
     void mnu_rec_Click(const std::string &path);
     int tabAt(int x) const;
     void tbr_Text_ButtonClick(const std::string &key);

@@ -209,3 +209,15 @@ bool MF::SelectDialect(int index)
     editor = document ? document->Cmax() : nullptr;
     return editor && editor->Language() != before;
 }
+
+void MF::Init_UISettings()
+{
+    m_UI::Init_UISettings();
+}
+
+QImage MF::BundlePicture(const std::string &name)
+{
+    c_ResFromDLL library;
+    m_PNG_Resource::OpenLibrary(library);
+    return library.DLL_LoadPNG(name);
+}

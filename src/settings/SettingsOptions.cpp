@@ -192,7 +192,9 @@ void LoadOptions(Controls &c)
         c.lbl_DotEnd[1] = static_cast<std::uint32_t>(g.DotColor2);
         c.spn_DotEnd = g.DotWidth;
         c.spn_OriginLinesWidth = g.OriginLinesWidth;
+        // An extension that is none of the items selects none, and saving keeps it.
         const std::string extension = DecimalText(g.OriginLinesExtension);
+        c.cbo_Extension = -1;
         for (std::size_t i = 0; i < OriginLinesExtensionItems.size(); ++i) {
             if (OriginLinesExtensionItems[i] == extension)
                 c.cbo_Extension = int(i);
@@ -364,9 +366,8 @@ void SaveOptions(const Controls &c)
         g.DotWidth = static_cast<std::int16_t>(c.spn_DotEnd);
         g.OriginLinesWidth = static_cast<std::int16_t>(c.spn_OriginLinesWidth);
         const std::size_t item = std::size_t(c.cbo_Extension);
-        g.OriginLinesExtension =
-            NumberValDot(item < OriginLinesExtensionItems.size() ? OriginLinesExtensionItems[item]
-                                                                 : std::string_view());
+        if (c.cbo_Extension >= 0 && item < OriginLinesExtensionItems.size())
+            g.OriginLinesExtension = NumberValDot(OriginLinesExtensionItems[item]);
     });
     saveStep(__LINE__, [&] {
         static const char *const samples[] = {"-1", "0", "2", "4", "8"};

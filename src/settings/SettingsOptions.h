@@ -60,7 +60,8 @@ struct Controls
     std::array<std::uint32_t, 2> lbl_DotEnd = {255, 0};
     int spn_DotEnd = 5;
     int spn_OriginLinesWidth = 1;
-    /// Index into OriginLinesExtensionItems.
+    /// Index into OriginLinesExtensionItems; -1 when the stored extension is none of
+    /// them, which saving keeps.
     int cbo_Extension = 0;
 
     // OpenGL.

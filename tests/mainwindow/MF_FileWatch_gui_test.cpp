@@ -7,6 +7,7 @@
 #include "document/m_Files_Open.h"
 
 #include "platform/MessageBox.h"
+#include "settings/f_Settings.h"
 
 #include "SealedEnvironment.h"
 
@@ -27,6 +28,9 @@ class FileWatch : public testing::Test
 protected:
     void SetUp() override
     {
+        // Opening a file of an extension no dialect lists offers the settings dialog,
+        // which closes at once here.
+        f_Settings::showModal = [](f_Settings &dialog) { dialog.reject(); };
         // A window deleted by an earlier case leaves its documents counted.
         m_Files::DocCount = 0;
         m_Files::Docs = {};
@@ -50,6 +54,7 @@ protected:
     }
     void TearDown() override
     {
+        f_Settings::showModal = nullptr;
         delete MF::instance();
         f_Link::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

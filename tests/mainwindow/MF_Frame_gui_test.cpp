@@ -13,6 +13,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "settings/f_Settings.h"
 
 #include "SealedEnvironment.h"
 
@@ -53,6 +54,9 @@ class Frame : public testing::Test
 protected:
     void SetUp() override
     {
+        // Opening a file of an extension no dialect lists offers the settings dialog,
+        // which closes at once here.
+        f_Settings::showModal = [](f_Settings &dialog) { dialog.reject(); };
         AppEnv = {};
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = regKey;
@@ -77,6 +81,7 @@ protected:
     }
     void TearDown() override
     {
+        f_Settings::showModal = nullptr;
         delete MF::instance();
         f_Link::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
