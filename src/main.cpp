@@ -10,6 +10,7 @@ int main(int argc, char **argv)
 {
     // The OpenGL driver picks its renderer once per process, before any window exists.
     m_VKT::ApplyRenderingChoice(platform::folders::dataFolder() + "QUARN.INI");
+    m_App::SetCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("QUARN");
     QApplication::setDesktopFileName("quarn");

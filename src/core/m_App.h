@@ -93,8 +93,13 @@ inline constexpr int HandOverPatienceMs = 8000;
 /// loop until UnloadAll ends it and returns its exit code.
 int Main(const StartupWindows &windows);
 
+/// Keeps the program's arguments as the system gave them, bytes unchanged: a file name need
+/// not be valid UTF-8. Called by main() before anything reads them.
+void SetCommandLine(int argc, char **argv);
+
 /// The program's arguments (without the program), each made absolute against the current
-/// folder; empty arguments are left out.
+/// folder, bytes unchanged; empty arguments are left out. Without SetCommandLine, Qt's
+/// arguments.
 std::vector<std::string> AbsoluteArguments();
 
 /// The first start-up steps: the data folder is seeded from the installed template when it

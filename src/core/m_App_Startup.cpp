@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 
 namespace m_App {
 
@@ -56,9 +58,48 @@ template <typename Step> void loadIgnoringErrors(Step &&step)
 
 } // namespace
 
+namespace {
+
+std::optional<std::vector<std::string>> &commandLine()
+{
+    static std::optional<std::vector<std::string>> arguments;
+    return arguments;
+}
+
+// An argument made absolute on its bytes: Qt's own arguments are decoded text, in which a
+// file name that is not valid UTF-8 would lose its bytes and could never be opened.
+std::string absoluteBytes(const std::string &argument)
+{
+    std::filesystem::path path(argument);
+    if (path.is_relative()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (!error)
+            path = here / path;
+    }
+    return path.lexically_normal().string();
+}
+
+} // namespace
+
+void SetCommandLine(int argc, char **argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    commandLine() = std::move(arguments);
+}
+
 std::vector<std::string> AbsoluteArguments()
 {
     std::vector<std::string> arguments;
+    if (commandLine()) {
+        for (const std::string &argument : *commandLine()) {
+            if (!argument.empty())
+                arguments.push_back(absoluteBytes(argument));
+        }
+        return arguments;
+    }
     const QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) {
         if (!all[i].isEmpty())

@@ -22,7 +22,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <new>
+
+#include <sys/stat.h>
 
 namespace m_Files {
 
@@ -50,6 +56,14 @@ void showLimitMessage()
             m_App::LangStr[101]);
 }
 
+// A document whose load failed is not kept: its slot and tab are free again. It gets its
+// tag first, since a window without one is the template document, which a close keeps.
+void discard(f_DOC &doc, std::int32_t serial)
+{
+    doc.SetTag(std::to_string(serial));
+    doc.Discard();
+}
+
 void setCaption(f_DOC &doc, const std::string &caption)
 {
     doc.setWindowTitle(QString::fromStdString(caption));
@@ -69,13 +83,77 @@ void focusDocument(f_DOC &doc)
 /// The text of the file as the editor shows it: DXF with its NUL bytes made blanks,
 /// HPGL one command per line, everything else as it is. No copy is written beside the
 /// file (installed samples may be read-only).
-bool loadText(f_DOC &doc, const std::string &path, const std::string &extension, std::string &error)
+// The title of the message that a file could not be opened.
+constexpr std::size_t cannotOpenTitle = 2940;
+// "The file is too large for the memory" and the question before a large file is loaded.
+constexpr std::size_t tooLargeText = 2941;
+constexpr std::size_t largeFileText = 2942;
+constexpr std::size_t longLineText = 2943;
+constexpr std::size_t largeFileTitle = 2944;
+
+/// The length of the longest line of the bytes (LF ends a line).
+std::size_t longestLine(std::string_view bytes)
 {
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const void *lf = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
+        const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data())
+                                   : bytes.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+/// Asks whether a file beyond the limits of the settings is to be loaded: the editor holds
+/// several bytes of memory for every byte of text and lays out a very long line as a
+/// whole, which can take minutes. A limit of 0 or less never asks.
+bool largeFileAccepted(const std::string &path, std::uint64_t size, const std::string &reason)
+{
+    using namespace m_CCR_Common;
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f MB", static_cast<double>(size) / (1024.0 * 1024.0));
+    return MsgBoxW(path + "\r\n" + megabytes + "\r\n\r\n" + reason,
+                   vbQuestion | vbYesNo | vbDefaultButton2, m_App::LangStr[largeFileTitle]) == vbYes;
+}
+
+bool sizeAccepted(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    const std::int32_t limit = m_Registry::INIGetLong("Window", "LargeFileMB", 64);
+    if (limit <= 0 || ::stat(path.c_str(), &st) != 0 ||
+        static_cast<std::uint64_t>(st.st_size) <= static_cast<std::uint64_t>(limit) * 1024 * 1024)
+        return true;
+    return largeFileAccepted(path, static_cast<std::uint64_t>(st.st_size), m_App::LangStr[largeFileText]);
+}
+
+bool linesAccepted(const std::string &path, std::string_view bytes)
+{
+    const std::int32_t limit = m_Registry::INIGetLong("Window", "LongLineChars", 100000);
+    if (limit <= 0 || bytes.size() <= static_cast<std::size_t>(limit) ||
+        longestLine(bytes) <= static_cast<std::size_t>(limit))
+        return true;
+    return largeFileAccepted(path, bytes.size(), m_App::LangStr[longLineText]);
+}
+
+enum class Load { Done, Failed, Declined };
+
+/// Loads the file's text into the document. Failed with the error text when it could not
+/// be read; Declined when the user chose not to load a large file.
+Load loadText(f_DOC &doc, const std::string &path, const std::string &extension, std::string &error)
+{
+    if (!sizeAccepted(path))
+        return Load::Declined;
     std::string bytes;
     if (!platform::file::readAll(path, bytes)) {
         error = m_App::GetErrorText(m_CCR_Common::FileExistsW(path) ? 75 : 53);
-        return false;
+        return Load::Failed;
     }
+    if (!linesAccepted(path, bytes))
+        return Load::Declined;
     if (extension == "dxf") {
         doc.Editor().setEnabled(false);
         doc.LoadText(AsciiText(std::move(bytes)));
@@ -85,7 +163,7 @@ bool loadText(f_DOC &doc, const std::string &path, const std::string &extension,
     } else {
         doc.LoadText(bytes);
     }
-    return true;
+    return Load::Done;
 }
 
 /// Creates the window of a new document in slot k and puts it into the main window.
@@ -137,6 +215,8 @@ void openNow(const std::string &path)
     using namespace m_CCR_Common;
     long line = __LINE__;
     OpenTurn turn;
+    QPointer<f_DOC> opening; // the window this open made, while it is not complete
+    std::int32_t openingSerial = 0;
     try {
         const std::string extension = ExtensionOf(path);
         line = __LINE__;
@@ -197,6 +277,8 @@ void openNow(const std::string &path)
         ++DocCount;
         const std::int32_t serial = ++DocSerial;
         QPointer<f_DOC> doc = makeDocument(slot);
+        opening = doc;
+        openingSerial = serial;
         doc->Form_Load();
         line = __LINE__;
         showDocument(*doc);
@@ -212,10 +294,11 @@ void openNow(const std::string &path)
         line = __LINE__;
         clsWaitCursor wait;
         std::string error;
-        if (!loadText(*doc, path, extension, error)) {
+        if (const Load loaded = loadText(*doc, path, extension, error); loaded != Load::Done) {
             // A document that could not be loaded is not kept: its slot is free again.
-            MsgBoxW(error + "\r\n" + path, vbExclamation, m_App::LangStr[101]);
-            doc->Discard();
+            if (loaded == Load::Failed)
+                MsgBoxW(error + "\r\n" + path, vbExclamation, m_App::LangStr[cannotOpenTitle]);
+            discard(*doc, serial);
             return;
         }
         line = __LINE__;
@@ -232,6 +315,13 @@ void openNow(const std::string &path)
         doc->GrafikMachen("m_Files.doOpen");
         mf::get().Init_UpdateUI("m_Files.doOpen");
         mf::get().RDisp("doPen");
+    } catch (const std::bad_alloc &) {
+        // Out of memory is a failed load, not a fault of the program: the half-made window
+        // goes, every other document stays as it was.
+        if (opening)
+            discard(*opening, openingSerial);
+        MsgBoxW(m_App::LangStr[tooLargeText] + "\r\n" + path, vbExclamation,
+                m_App::LangStr[cannotOpenTitle]);
     } catch (const std::exception &error) {
         trap::Report(error, "m_Files.doOpen", line);
     }

@@ -2,6 +2,8 @@
 // windows in a main window whose view controls are recording fakes.
 #include "document_support.h"
 
+#include "SealedEnvironment.h"
+
 #include "document/m_Files_Open.h"
 
 #include "core/m_App.h"
@@ -209,6 +211,128 @@ TEST_F(OpenFiles, aFileThatCannotBeReadLeavesNoDocument)
     settle();
     EXPECT_EQ(DocCount, 0);
     EXPECT_EQ(tabs->count(), 0);
+}
+
+namespace {
+
+// The texts of the large-file questions and of the failed open, which the fixture's own
+// table does not hold.
+void largeFileTexts()
+{
+    m_App::LangStr[2940] = "Cannot open";
+    m_App::LangStr[2941] = "Too large for the memory.";
+    m_App::LangStr[2942] = "Very large. Open?";
+    m_App::LangStr[2943] = "Very long line. Open?";
+    m_App::LangStr[2944] = "Large file";
+}
+
+} // namespace
+
+TEST_F(OpenFiles, aFileThatCannotBeReadSaysSoUnderItsOwnTitleAndLeavesNoDocument)
+{
+    if (testenv::permissionsBypassed())
+        GTEST_SKIP() << "this process reads any file";
+    largeFileTexts();
+    const std::string path = writeFile("locked.nc", "G1\r\n");
+    ::chmod(path.c_str(), 0);
+    m_Files::doOpen(path);
+    settle();
+    EXPECT_EQ(titlesOf(boxes->shown()), "Cannot open;") << "not the title of the document limit";
+    EXPECT_EQ(DocCount, 0);
+    EXPECT_EQ(tabs->count(), 0);
+}
+
+TEST_F(OpenFiles, aLargeFileOrAVeryLongLineIsOpenedOnlyWhenTheUserSaysSo)
+{
+    largeFileTexts();
+    m_Registry::INIPut("Window", "LargeFileMB", "1");
+    m_Registry::INIPut("Window", "LongLineChars", "1000");
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *asked; // the question's text, "" for none
+    } cases[] = {
+        {"small and short", gcode, ""},
+        {"above the size limit", [] {
+             std::string many;
+             while (many.size() < 1200 * 1024)
+                 many += gcode;
+             return many;
+         }(), "Very large. Open?"},
+        {"a line above the line limit", gcode + std::string(5000, 'X') + "\r\n", "Very long line. Open?"},
+        {"many short lines within the line limit", [] {
+             std::string many;
+             while (many.size() < 900 * 1024)
+                 many += gcode;
+             return many;
+         }(), ""},
+    };
+    for (const Case &c : cases) {
+        for (const int answer : {m_CCR_Common::vbNo, m_CCR_Common::vbYes}) {
+            boxes->clear();
+            if (*c.asked != 0)
+                boxes->answer(answer);
+            const int before = DocCount;
+            m_Files::doOpen(writeFile(std::string(c.name) + std::to_string(answer) + ".nc", c.bytes));
+            settle();
+            if (*c.asked == 0) {
+                EXPECT_TRUE(boxes->shown().empty()) << c.name << titlesOf(boxes->shown());
+                EXPECT_EQ(DocCount, before + 1) << c.name;
+                break;
+            }
+            ASSERT_EQ(boxes->shown().size(), 1u) << c.name;
+            EXPECT_EQ(boxes->shown()[0].title, "Large file");
+            EXPECT_NE(boxes->shown()[0].text.find(c.asked), std::string::npos) << c.name;
+            EXPECT_EQ(DocCount, before + (answer == m_CCR_Common::vbYes ? 1 : 0))
+                << c.name << " answered " << answer;
+        }
+    }
+}
+
+TEST_F(OpenFiles, runningOutOfMemoryIsAFailedOpenThatLeavesTheOtherDocuments)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends the process on an allocation it cannot make";
+#endif
+    largeFileTexts();
+    m_Registry::INIPut("Window", "LargeFileMB", "0"); // asks never
+    m_Files::doOpen(writeFile("first.nc", gcode));
+    settle();
+    ASSERT_EQ(DocCount, 1);
+    // A file of a terabyte that holds no data: reading it needs that much memory.
+    const std::string huge = writeFile("huge.nc", "");
+    std::filesystem::resize_file(huge, std::uintmax_t(1) << 40);
+    m_Files::doOpen(huge);
+    settle();
+    EXPECT_EQ(titlesOf(boxes->shown()), "Cannot open;");
+    ASSERT_FALSE(boxes->shown().empty());
+    EXPECT_NE(boxes->shown()[0].text.find("Too large for the memory."), std::string::npos);
+    EXPECT_EQ(DocCount, 1) << "the half-made window is gone";
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(doc(1)->Editor().Text(), gcode) << "the other document is untouched";
+}
+
+TEST_F(OpenFiles, aFileNameThatIsNotUtf8OpensFromTheCommandLine)
+{
+    const std::string name = "part-\xFF\xFE.nc"; // bytes no UTF-8 text holds
+    const std::string path = writeFile(name, gcode);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::filesystem::current_path(folder);
+    std::string program = "quarn", relative = "./sub/../" + name;
+    std::filesystem::create_directories(folder + "/sub");
+    char *argv[] = {program.data(), relative.data(), nullptr};
+    m_App::SetCommandLine(2, argv);
+    const std::vector<std::string> arguments = m_App::AbsoluteArguments();
+    ASSERT_EQ(arguments.size(), 1u);
+    EXPECT_EQ(arguments[0], path) << "made absolute on its bytes";
+    m_Files::LoadByCommand(arguments);
+    settle();
+    ASSERT_EQ(DocCount, 1);
+    EXPECT_EQ(doc(1)->Doc_FileFullName(), path);
+    EXPECT_EQ(doc(1)->Editor().Text(), gcode);
+    EXPECT_TRUE(tabs->tabText(0).contains(QChar(0xFFFD))) << "shown with replacement characters";
+    m_App::SetCommandLine(0, nullptr);
 }
 
 TEST_F(OpenFiles, theCommandLineOpensItsPathsOrANewDocument)
