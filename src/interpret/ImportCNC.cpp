@@ -247,10 +247,22 @@ private:
                     n = i;
                     break;
                 }
-                parenthesis = true;
                 const std::size_t close = raw.find(')', i + 1);
-                if (close == std::string_view::npos || close >= n)
+                if (close == std::string_view::npos) {
+                    n = i; // an unclosed comment runs to the end of the line
                     break;
+                }
+                // A comment at the end of the line (the common case) is cut like one that
+                // runs to it; only words after a comment need it blanked.
+                std::size_t after = close + 1;
+                while (after < n && raw[after] == ' ')
+                    ++after;
+                if (after == n || (isCommentChar[static_cast<unsigned char>(raw[after])] &&
+                                   raw[after] != '(')) {
+                    n = i;
+                    break;
+                }
+                parenthesis = true;
                 i = close;
             }
         }
