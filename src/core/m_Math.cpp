@@ -34,42 +34,36 @@ bool CircleCentersFromChord(double &c1x, double &c1y, double &c2x, double &c2y, 
     if (std::fabs(dx) < 0.001 && std::fabs(dy) < 0.001)
         return false;
 
-    // The radical line 2 u dx + 2 v dy = r1^2 - r2^2 + dx^2 + dy^2 gives one coordinate
-    // from the other; the one solved for is the one whose coefficient is safely non-zero.
-    const bool freeIsU = std::fabs(dy) > 0.005;
-    const double d = freeIsU ? dy : dx;
-    const double e = freeIsU ? dx : dy;
-    const double sq = dx * dx + dy * dy;
-    const double k = (r1 * r1 - r2 * r2 + sq) / (2 * d);
+    // Along the chord from (x1, y1): the foot a of the line through both intersections,
+    // then h either side of it along the chord's normal. Every tolerance is relative to the
+    // radius, so an inch program's small arcs are found as well as a large drawing's.
+    const double d = std::sqrt(dx * dx + dy * dy);
+    const double ux = dx / d;
+    const double uy = dy / d;
+    const double a = (r1 * r1 - r2 * r2 + d * d) / (2 * d);
+    const double hh = r1 * r1 - a * a;
+    const double scale = r1 * r1;
+    double h = 0;
+    if (hh > 1e-12 * scale)
+        h = std::sqrt(hh);
+    else if (hh < -0.0008 * scale || !(hh == hh))
+        return false; // the circles are apart by more than a rounded radius explains
 
-    const double b = -2 * dx * dy * k / sq;
-    const double c = (k * k * d * d - d * d * r1 * r1) / sq;
-    const double disc = b * b / 4 - c;
-
-    double root = 0;
-    if (disc > -0.000002 && disc < 0.000001) {
-        root = 0;
-    } else if (disc <= -0.02) {
-        return false;
-    } else {
-        root = std::sqrt(std::fabs(disc));
+    // The first centre lies on the side of the larger x; on a chord that runs about along
+    // X, on the side of the larger y.
+    double nx = -uy;
+    double ny = ux;
+    const bool byX = std::fabs(dy) > 0.005 || std::fabs(dy) > std::fabs(dx);
+    if ((byX && nx < 0) || (!byX && ny < 0)) {
+        nx = -nx;
+        ny = -ny;
     }
-
-    const double t1 = -b / 2 + root;
-    const double t2 = -b / 2 - root;
-    const double o1 = k - (e / d) * t1;
-    const double o2 = k - (e / d) * t2;
-    if (freeIsU) {
-        c1x = x1 + t1;
-        c1y = y1 + o1;
-        c2x = x1 + t2;
-        c2y = y1 + o2;
-    } else {
-        c1x = x1 + o1;
-        c1y = y1 + t1;
-        c2x = x1 + o2;
-        c2y = y1 + t2;
-    }
+    const double fx = x1 + a * ux;
+    const double fy = y1 + a * uy;
+    c1x = fx + h * nx;
+    c1y = fy + h * ny;
+    c2x = fx - h * nx;
+    c2y = fy - h * ny;
     return true;
 }
 

@@ -268,6 +268,7 @@ constexpr ProblemRow problemRows[] = {
     {ProblemKind::EndsInsideEntity, 2959, "the drawing ends inside an entity, left out"},
     {ProblemKind::ArcSegmentOutOfRange, 2960, "arc segment out of range, left out"},
     {ProblemKind::SpindleOutOfRange, 2968, "spindle speed out of range"},
+    {ProblemKind::EntitiesNotRead, 2980, "entities of these kinds are not read and not drawn"},
 };
 
 const ProblemRow &rowOf(ProblemKind kind)

@@ -153,6 +153,8 @@ enum class ProblemKind : std::uint8_t {
     EndsInsideEntity,     ///< a drawing that ends inside an entity, which is left out
     ArcSegmentOutOfRange, ///< a bulged polyline segment too large to draw: left out
     SpindleOutOfRange,    ///< a spindle speed beyond the whole numbers of 32 bits
+    EntitiesNotRead,      ///< drawing entities of kinds the reader does not read (the kinds
+                          ///< with their counts in the detail), once per read
 };
 
 /// An input fault of one read: the read goes on, the problems are shown once at its end.

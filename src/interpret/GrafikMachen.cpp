@@ -147,10 +147,15 @@ std::string problemReport(const ReadResult &result, const std::vector<std::strin
         constexpr std::size_t shown = 10;
         for (std::size_t i = 0; i < result.Problems.size() && i < shown; ++i) {
             const ReadProblem &p = result.Problems[i];
-            text += uiText(2963, "line") + " " + std::to_string(p.LineNo);
-            if (p.Column > 0)
-                text += ", " + uiText(2964, "column") + " " + std::to_string(p.Column);
-            text += ": " + problemText(p);
+            // A problem of the whole text (a drawing's missing end, the entity kinds it does
+            // not read) names no line.
+            if (p.LineNo > 0) {
+                text += uiText(2963, "line") + " " + std::to_string(p.LineNo);
+                if (p.Column > 0)
+                    text += ", " + uiText(2964, "column") + " " + std::to_string(p.Column);
+                text += ": ";
+            }
+            text += problemText(p);
             if (!p.Raw.empty())
                 text += "  [" + printable(p.Raw) + "]";
             text += "\n";

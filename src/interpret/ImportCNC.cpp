@@ -19,15 +19,16 @@ namespace {
 struct PlaneRow
 {
     std::array<int, 3> axis;
+    bool mirrored; ///< first x second axis points against the third: a left-handed frame
 };
 
 constexpr std::array<PlaneRow, 6> planeTable = {{
-    {{0, 1, 2}}, // X Y Z, centre I J
-    {{0, 2, 1}}, // X Z Y, centre I K
-    {{1, 0, 2}}, // Y X Z, centre J I
-    {{1, 2, 0}}, // Y Z X, centre J K
-    {{2, 0, 1}}, // Z X Y, centre K I
-    {{2, 1, 0}}, // Z Y X, centre K J
+    {{0, 1, 2}, false}, // X Y Z, centre I J
+    {{0, 2, 1}, true},  // X Z Y, centre I K
+    {{1, 0, 2}, true},  // Y X Z, centre J I
+    {{1, 2, 0}, false}, // Y Z X, centre J K
+    {{2, 0, 1}, false}, // Z X Y, centre K I
+    {{2, 1, 0}, true},  // Z Y X, centre K J
 }};
 
 constexpr std::array<std::string_view, 3> axisLetter = {"X", "Y", "Z"};
@@ -94,8 +95,11 @@ public:
             if (isControlByte(static_cast<unsigned char>(c)))
                 charClass[static_cast<std::size_t>(c)] |= classControl;
         }
+        // "(" opens a comment that its ")" closes on the same line, whatever the setting
+        // lists; the setting's other characters comment out the rest of the line.
         for (unsigned char c : s.SingleLineComments)
-            isCommentChar[c] = true;
+            isCommentChar[c] = c != '(';
+        isCommentChar['('] = true;
         for (unsigned char c : s.CommentStartChars)
             isCommentStart[c] = true;
 
@@ -230,18 +234,57 @@ private:
 
     void interpretLine(std::string_view raw, std::int32_t lineNo)
     {
-        // Cut the comment, make "," a ".", upper-case, note where the letters stand.
+        // Cut the comment, make "," a ".", upper-case, note where the letters stand. A
+        // comment in parentheses becomes blanks, so the words after it are read and the
+        // columns of problems stay those of the line as written; an unclosed "(" runs to
+        // the end of the line.
+        std::string_view text = raw;
         std::size_t n = raw.size();
-        if (!s.SingleLineComments.empty()) {
-            for (std::size_t i = 0; i < n; ++i) {
-                if (isCommentChar[static_cast<unsigned char>(raw[i])]) {
+        bool parenthesis = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (isCommentChar[static_cast<unsigned char>(raw[i])]) {
+                if (raw[i] != '(') {
                     n = i;
                     break;
                 }
+                const std::size_t close = raw.find(')', i + 1);
+                if (close == std::string_view::npos) {
+                    n = i; // an unclosed comment runs to the end of the line
+                    break;
+                }
+                // A comment at the end of the line (the common case) is cut like one that
+                // runs to it; only words after a comment need it blanked.
+                std::size_t after = close + 1;
+                while (after < n && raw[after] == ' ')
+                    ++after;
+                if (after == n || (isCommentChar[static_cast<unsigned char>(raw[after])] &&
+                                   raw[after] != '(')) {
+                    n = i;
+                    break;
+                }
+                parenthesis = true;
+                i = close;
             }
         }
         if (n == 0)
             return;
+        if (parenthesis) {
+            uncommented.assign(raw.substr(0, n));
+            bool inside = false;
+            for (char &c : uncommented) {
+                if (c == '(')
+                    inside = true;
+                const bool closes = inside && c == ')';
+                if (inside)
+                    c = ' ';
+                if (closes)
+                    inside = false;
+            }
+            text = uncommented;
+        }
+        // A line whose first character opens a comment or marks a block to skip is not
+        // read; a comment in parentheses taken out before leaves a blank there.
+        const bool skipped = isCommentStart[prepareTable[static_cast<unsigned char>(text[0])]];
         // One pass from the end to the start: the first occurrence of each slot letter is
         // written last; slot 0 takes every other character.
         line.resize(n);
@@ -249,7 +292,7 @@ private:
         unsigned flags = 0;
         std::uint32_t gs = 0;
         for (std::size_t i = n; i-- > 0;) {
-            const unsigned char c = prepareTable[static_cast<unsigned char>(raw[i])];
+            const unsigned char c = prepareTable[static_cast<unsigned char>(text[i])];
             flags |= charClass[c];
             firstPos[slotOf[c]] = i;
             gs += c == 'G';
@@ -258,7 +301,7 @@ private:
         gCount = gs;
         const bool anyLetter = flags & classLetter;
         const bool control = flags & classControl;
-        if (isCommentStart[static_cast<unsigned char>(line[0])])
+        if (skipped)
             return;
         if (control) {
             frame.problem(lineNo, 0, raw, ProblemKind::UnreadableLine);
@@ -272,6 +315,7 @@ private:
         // Tool, feed and spindle words.
         if (find(toolAddress) != std::string::npos) {
             std::string word = GetAddressWord(line, s.NCToolChange);
+            endAtNextAddress(word);
             if (!word.empty() && word != tool) {
                 tool = std::move(word);
                 toolRow = 0;
@@ -354,6 +398,23 @@ private:
             straightMove();
         else if (motion == ArcCW || motion == ArcCCW)
             arcMove();
+    }
+
+    /// A numbered tool word ends where the next address word begins: at a letter after a
+    /// digit that is followed by a digit or a sign, so "T1M6" is tool 1 and "T01M06" tool
+    /// 01. The letters of a named tool ("DRILL10") stay its name.
+    static void endAtNextAddress(std::string &word)
+    {
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+            const char c = word[i];
+            const char next = word[i + 1];
+            if (c >= 'A' && c <= 'Z' && digit(word[i - 1]) &&
+                (digit(next) || next == '+' || next == '-')) {
+                word.resize(i);
+                return;
+            }
+        }
     }
 
     enum class Word { None, Ok, OutOfRange };
@@ -493,12 +554,17 @@ private:
         const auto a1 = static_cast<std::size_t>(row.axis[1]);
         const auto a2 = static_cast<std::size_t>(row.axis[2]);
 
-        // Centre words; a missing one keeps what the previous arc left.
+        // Centre words. An incremental centre word is an offset from the start point, and
+        // a missing one an offset of 0; a missing absolute one keeps what the previous arc
+        // left.
+        const bool offsets = incremental || s.NCIJ;
         for (std::size_t a : {a0, a1}) {
             double v;
             if (readValue(centreAddress[a], v)) {
-                centre[a] = (incremental || s.NCIJ) ? pos[a] + v : v;
+                centre[a] = offsets ? pos[a] + v : v;
                 given = true;
+            } else if (offsets) {
+                centre[a] = pos[a];
             }
         }
         double r = 0;
@@ -507,7 +573,10 @@ private:
         // moves nothing; taken as an arc it would draw a full circle the machine never cuts.
         if (!given && !byRadius)
             return;
-        const bool clockwise = (motion == ArcCW) != s.NCInvertArc;
+        // G2 is clockwise seen from the positive third axis of the plane. A row whose first
+        // two axes make a mirrored frame (X-Z seen from +Y runs Z to X) draws it the other
+        // way round in the element's X-Y.
+        const bool clockwise = ((motion == ArcCW) != s.NCInvertArc) != row.mirrored;
 
         const double sx = pos[a0], sy = pos[a1];
         const double ex = end[a0], ey = end[a1];
@@ -613,6 +682,7 @@ private:
     std::string absoluteDot, incrementalDot;
 
     std::string line;               ///< the current line, cut, upper-cased
+    std::string uncommented;        ///< the line with its comments in parentheses blanked
     std::string_view currentRaw;    ///< the current line as read
     std::int32_t currentLine = 0;
 

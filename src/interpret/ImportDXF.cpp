@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -444,8 +446,14 @@ private:
     After readPolyline()
     {
         const std::int32_t polylineLine = lines.index();
-        // Header: code and value pairs up to the first vertex; flags (70) odd = closed.
+        // Header: code and value pairs up to the first vertex; flags (70) odd = closed. The
+        // header's layer and colour are the whole polyline's; a vertex's count only where
+        // the header gives none. A polyline of paper space (67 = 1) is not drawn over the
+        // model.
         bool closed = false;
+        bool paperSpace = false;
+        headerLayer.reset();
+        headerColour.reset();
         for (;;) {
             const int code = groupCode(lines.read());
             const std::string_view value = lines.read();
@@ -455,6 +463,18 @@ private:
             }
             if (code == 70) {
                 closed = (rounded(value) & 1) != 0;
+                continue;
+            }
+            if (code == 8) {
+                headerLayer.emplace(value);
+                continue;
+            }
+            if (code == 62) {
+                headerColour = rounded(value);
+                continue;
+            }
+            if (code == 67) {
+                paperSpace = rounded(value) == 1;
                 continue;
             }
             if (code != 0)
@@ -532,7 +552,7 @@ private:
                 first = previous = v;
                 previousLine = vertexLine;
                 haveFirst = true;
-            } else {
+            } else if (!paperSpace) {
                 segment(previous, v, previousLine, colour);
                 previous = v;
                 previousLine = vertexLine;
@@ -545,7 +565,7 @@ private:
             }
             const bool ended = seqEnd || nextVertexLine < 0;
             if (ended) {
-                if (closed && haveFirst) {
+                if (closed && haveFirst && !paperSpace) {
                     Vertex target = first;
                     target.bulge = 0;
                     segment(previous, target, previousLine, colour);
@@ -559,9 +579,13 @@ private:
     /// One polyline segment from v1 to v2 with v1's bulge (the tangent of a quarter of the
     /// included angle, positive for a counterclockwise arc). Its layer and colour are those
     /// read last.
-    void segment(const Vertex &v1, const Vertex &v2, std::int32_t startLine, std::int32_t colour)
+    void segment(const Vertex &v1, const Vertex &v2, std::int32_t startLine,
+                 std::int32_t vertexColour)
     {
         const std::int32_t lineNo = startLine + 1;
+        if (headerLayer)
+            layer = *headerLayer;
+        const std::int32_t colour = headerColour.value_or(vertexColour);
         double b = v1.bulge;
         if (std::fabs(b) < 0.0001)
             b = 0;
@@ -638,11 +662,87 @@ private:
         lines.read();
         if (groupCode(lines.read()) != 0)
             return;
+        // Beside the scan, the lines are followed as code and value pairs, so that the name
+        // of each entity the reader does not read is known; they are reported once, by
+        // kind, so that a drawing made only of them is never shown empty without a word.
+        enum class Next { Name, Code, Value, Done } next = Next::Name;
+        std::map<std::string, std::int64_t, std::less<>> unread;
         while (lines.more()) {
-            const Entity kind = entityOf(lines.read());
-            if (kind != Entity::Other)
+            const std::string_view line = lines.read();
+            const Entity kind = entityOf(line);
+            if (kind != Entity::Other) {
                 readEntity(kind);
+                if (next != Next::Done)
+                    next = Next::Name; // the entity ends with the code 0 of the next one
+                continue;
+            }
+            switch (next) {
+            case Next::Name:
+                if (line == "ENDSEC" || line == "EOF") {
+                    next = Next::Done;
+                    break;
+                }
+                if (looksLikeName(line) && !isReadElsewhere(line)) {
+                    const auto found = unread.find(line);
+                    if (found == unread.end())
+                        unread.emplace(std::string(line), 1);
+                    else
+                        ++found->second;
+                }
+                next = Next::Code;
+                break;
+            case Next::Code:
+                next = isCodeZero(line) ? Next::Name : Next::Value;
+                break;
+            case Next::Value:
+                next = Next::Code;
+                break;
+            case Next::Done:
+                break;
+            }
         }
+        if (!unread.empty()) {
+            std::string kinds;
+            for (const auto &[name, count] : unread) {
+                if (!kinds.empty())
+                    kinds += ", ";
+                kinds += name + " " + std::to_string(count);
+            }
+            frame.problem(0, 0, {}, ProblemKind::EntitiesNotRead, std::move(kinds));
+        }
+    }
+
+    /// Entity names the drawing holds that are read by the polyline pass or make no element
+    /// by their nature.
+    static bool isReadElsewhere(std::string_view name)
+    {
+        return name == "POLYLINE" || name == "VERTEX" || name == "SEQEND" || name == "POINT";
+    }
+
+    /// True for what can be an entity's name: capitals, digits and "_" ("3DFACE",
+    /// "ACAD_PROXY_ENTITY"); a line of garbage is no kind to report.
+    static bool looksLikeName(std::string_view name)
+    {
+        if (name.empty() || name.size() > 40)
+            return false;
+        for (char c : name) {
+            if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+                return false;
+        }
+        return true;
+    }
+
+    /// True for a group code line of 0, without reporting a number out of range (the line
+    /// may be any value of an entity the reader passes over).
+    static bool isCodeZero(std::string_view line)
+    {
+        if (line.empty())
+            return false;
+        for (char c : line) {
+            if (c != '0')
+                return false;
+        }
+        return true;
     }
 
     void readEntity(Entity kind)
@@ -655,6 +755,7 @@ private:
         double radius = 0, start = 0, end = 0;
         std::int32_t colour = 0;
         int extrusion = 1;
+        bool paperSpace = false;
         spoiled = false;
         for (;;) {
             const int code = groupCode(lines.read());
@@ -698,6 +799,9 @@ private:
             case 230:
                 extrusion = rounded(value) == -1 ? -1 : 1;
                 break;
+            case 67:
+                paperSpace = rounded(value) == 1;
+                break;
             default:
                 break;
             }
@@ -707,7 +811,7 @@ private:
             cutShort(lineNo, "", ProblemKind::EndsInsideEntity);
             return;
         }
-        if (spoiled)
+        if (spoiled || paperSpace)
             return;
 
         if (kind == Entity::Line) {
@@ -780,6 +884,8 @@ private:
 
     std::unordered_map<std::string, std::int32_t> layerColour; ///< first table entry wins
     std::string layer = "0";                                   ///< layer name read last
+    std::optional<std::string> headerLayer;   ///< the layer the polyline's header gives
+    std::optional<std::int32_t> headerColour; ///< the colour the polyline's header gives
     bool spoiled = false; ///< a value of the current entity or vertex was out of range
     bool sawEof = false;
     bool reportedCut = false;

@@ -80,6 +80,9 @@ public:
     {
         frame.forEachLine(
             [this](std::string_view line, std::int32_t index) { interpretLine(line, index + 1); });
+        // A list that the text leaves open ends with it.
+        if (open != Command::None)
+            finishList();
         return frame.finish();
     }
 
@@ -93,69 +96,106 @@ private:
     }
 
     /// Scans the line character by character for commands. The letters of a command that is
-    /// not read are scanned as commands too ("LBPUMP" lifts the pen).
+    /// not read are scanned as commands too ("LBPUMP" lifts the pen). A parameter list that
+    /// the line leaves open (no ";" and no next command) goes on in the next line, as a
+    /// plotter driver wraps long PD lists.
     void interpretLine(std::string_view line, std::int32_t lineNo)
     {
         this->lineNo = lineNo;
         const std::size_t len = line.size();
-        std::size_t pos = 0; // 1-based position of the character read last
-        do {
-            ++pos;
-            if (pos > len)
-                break; // the empty text beyond the end makes no command
-            if (!isCapital(line[pos - 1]))
+        std::size_t i = open != Command::None ? collect(line, 0) : 0;
+        while (i < len) {
+            if (!isCapital(line[i])) {
+                ++i;
                 continue;
-            const char first = line[pos - 1];
-            ++pos;
-            if (pos > len)
-                break;
-            const Command command = commandOf(first, line[pos - 1]);
+            }
+            if (i + 1 >= len)
+                break; // a capital at the end of the line makes no command
+            const Command command = commandOf(line[i], line[i + 1]);
+            i += 2;
             if (command == Command::None)
                 continue;
-            // The parameters run up to the next capital, CR or LF; the scan goes on at that
-            // character.
-            std::size_t stop = pos;
-            while (stop < len && !isCapital(line[stop]) && line[stop] != '\r' && line[stop] != '\n')
-                ++stop;
-            const bool readable = readParameters(line.substr(pos, stop - pos));
-            pos = stop;
-            if (readable)
-                execute(command);
-        } while (pos < len);
+            open = command;
+            commandLine = lineNo;
+            i = collect(line, i);
+        }
     }
 
-    /// Fills the parameter list from the text after a command: blanks separate like ",",
-    /// one ";" at the end and one separator at the start are dropped, a separator at the
-    /// end adds no piece, two in a row give an empty piece (value 0). False when a value is
-    /// beyond the range of a double: the command is then left out.
-    bool readParameters(std::string_view text)
+    static bool isSeparator(char c)
     {
-        values.clear();
-        std::size_t b = 0;
-        std::size_t e = text.size();
-        if (e > b && text[e - 1] == ';')
-            --e;
-        if (e > b && (text[b] == ',' || text[b] == ' '))
-            ++b;
-        if (b >= e)
-            return true;
-        bool readable = true;
-        std::size_t start = b;
-        for (std::size_t i = b; i <= e; ++i) {
-            if (i < e && text[i] != ',' && text[i] != ' ')
+        return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+
+    /// Reads parameters of the open list from `from` on, up to the next capital (the next
+    /// command: the scan goes on there) or ";" (the scan goes on after it), which end the
+    /// list, or the end of the line, which leaves it open. Blanks and one comma between two
+    /// parameters are one separator; each further comma of a run gives an empty parameter
+    /// (value 0). Returns where the scan goes on.
+    std::size_t collect(std::string_view line, std::size_t from)
+    {
+        const std::size_t len = line.size();
+        std::size_t piece = std::string_view::npos; // start of the parameter being read
+        for (std::size_t j = from; j < len; ++j) {
+            const char c = line[j];
+            if (isCapital(c) || c == ';') {
+                if (piece != std::string_view::npos)
+                    addValue(line.substr(piece, j - piece));
+                finishList();
+                return c == ';' ? j + 1 : j;
+            }
+            if (isSeparator(c)) {
+                if (piece != std::string_view::npos) {
+                    addValue(line.substr(piece, j - piece));
+                    piece = std::string_view::npos;
+                }
+                commas += c == ',';
                 continue;
-            if (i == e && start == e)
-                break; // a separator at the end adds no piece
-            std::string_view piece = text.substr(start, i - start);
-            while (!piece.empty() && piece.front() == '\t')
-                piece.remove_prefix(1);
-            double v = 0;
-            if (leadingNumber(piece, v) != NumberStatus::Ok)
-                readable = false;
-            values.push_back(v);
-            start = i + 1;
+            }
+            if (piece == std::string_view::npos) {
+                endRun();
+                piece = j;
+            }
         }
-        return readable;
+        if (piece != std::string_view::npos)
+            addValue(line.substr(piece, len - piece));
+        return len;
+    }
+
+    /// Ends a run of separators: every comma after its first is an empty parameter.
+    void endRun()
+    {
+        for (; commas > 1; --commas)
+            pushValue(0);
+        commas = 0;
+    }
+
+    /// A parameter: its leading decimal number, 0 when it has none. A value beyond the range
+    /// of a double leaves the command out.
+    void addValue(std::string_view piece)
+    {
+        double v = 0;
+        if (leadingNumber(piece, v) != NumberStatus::Ok)
+            readable = false;
+        pushValue(v);
+    }
+
+    void pushValue(double v)
+    {
+        values.push_back(v);
+        valueLines.push_back(lineNo);
+    }
+
+    /// Ends the open list and carries out its command.
+    void finishList()
+    {
+        endRun();
+        const Command command = open;
+        open = Command::None;
+        if (readable)
+            execute(command);
+        readable = true;
+        values.clear();
+        valueLines.clear();
     }
 
     void execute(Command command)
@@ -202,17 +242,18 @@ private:
         }
     }
 
-    /// One move per complete pair; a last x without its y moves nowhere.
+    /// One move per complete pair, on the line of its y; a last x without its y moves
+    /// nowhere.
     void movePairs(bool rel)
     {
         for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
             const Point2 target = rel ? Point2{p.x + values[i], p.y + values[i + 1]}
                                       : Point2{values[i], values[i + 1]};
-            moveTo(target);
+            moveTo(target, valueLines[i + 1]);
         }
     }
 
-    void moveTo(const Point2 &target)
+    void moveTo(const Point2 &target, std::int32_t lineNo)
     {
         const Point2 a{p.x * f, p.y * f};
         const Point2 b{target.x * f, target.y * f};
@@ -261,7 +302,7 @@ private:
             !std::isfinite(angle1) || !std::isfinite(angle2))
             return;
 
-        ElementData &e = frame.append(layerName(), lineNo);
+        ElementData &e = frame.append(layerName(), commandLine);
         e.Kind = KindArc;
         e.Rapid = !penDown;
         e.Clockwise = clockwise;
@@ -285,7 +326,7 @@ private:
         const double radius = r * f;
         if (!std::isfinite(x1) || !std::isfinite(y1) || !finite(c) || !std::isfinite(radius))
             return;
-        ElementData &e = frame.append(layerName(), lineNo);
+        ElementData &e = frame.append(layerName(), commandLine);
         e.Kind = KindCircle;
         e.Rapid = false;
         e.CX = c.x, e.CY = c.y;
@@ -307,9 +348,14 @@ private:
     ReadFrame frame;
     std::string prefix;
     std::array<std::string, 256> penNames;
-    std::vector<double> values; ///< the parameter list of the command being read
-    double f = 1;               ///< millimetres per plotter unit
-    std::int32_t lineNo = 0;
+    std::vector<double> values;           ///< the parameter list of the command being read
+    std::vector<std::int32_t> valueLines; ///< the line each parameter stands in
+    Command open = Command::None;         ///< the command whose list is being read
+    std::int32_t commandLine = 0;         ///< the line of that command
+    std::size_t commas = 0;               ///< commas of the separator run being read
+    bool readable = true;                 ///< no parameter of the list is out of range
+    double f = 1;                         ///< millimetres per plotter unit
+    std::int32_t lineNo = 0;              ///< the line being read
 
     Point2 p; ///< pen position, plotter units
     bool penDown = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,6 +60,15 @@ const ChordRow chordRows[] = {
     // A gap of 0.0000015 in the radius still counts as touching.
     {"near_miss_counts_as_touching", 0, 0, 5, 10.0000001, 0, 5, true, 5.00000005, 0, 5.00000005, 0},
     {"unequal_radii", 0, 0, 3, 5, 0, 4, true, 1.8, 2.4, 1.8, -2.4},
+    // Tolerances follow the radius: an inch program's steep short chord finds both centres.
+    {"small_steep_chord", 0, 0, 0.016, 0, 0.0026, 0.016, true, 0.0159471000498523, 0.0013,
+     -0.0159471000498523, 0.0013},
+    {"small_slanted_chord", 1, 1, 0.016, 1.0018, 1.0024, 0.016, true, 1.01364362585766,
+     0.99164228060676, 0.98815637414234, 1.01075771939324},
+    {"small_near_miss_counts_as_touching", 0, 0, 0.0013, 0, 0.0026001, 0.0013, true, 0, 0.00130005,
+     0, 0.00130005},
+    {"small_clear_miss", 0, 0, 0.0013, 0, 0.0028, 0.0013, false, 0, 0, 0, 0},
+    {"large_drawing", 1000, 2000, 5000, 9000, 2000, 5000, true, 5000, 5000, 5000, -1000},
 };
 
 class Chords : public ::testing::TestWithParam<ChordRow>
@@ -86,6 +96,55 @@ TEST_P(Chords, CentresOfCirclesThroughBothPoints)
 
 INSTANTIATE_TEST_SUITE_P(Rows, Chords, ::testing::ValuesIn(chordRows),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The centres as the absolute-threshold solution found them, for chords and radii of
+// ordinary size, where both must agree.
+bool referenceCentres(double &c1x, double &c1y, double &c2x, double &c2y, double x1, double y1,
+                      double r1, double x2, double y2, double r2)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    const bool freeIsU = std::fabs(dy) > 0.005;
+    const double d = freeIsU ? dy : dx, e = freeIsU ? dx : dy;
+    const double sq = dx * dx + dy * dy;
+    const double k = (r1 * r1 - r2 * r2 + sq) / (2 * d);
+    const double b = -2 * dx * dy * k / sq;
+    const double disc = b * b / 4 - (k * k * d * d - d * d * r1 * r1) / sq;
+    if (disc < 0.001)
+        return false; // near tangency the two differ on purpose
+    const double root = std::sqrt(disc);
+    const double t1 = -b / 2 + root, t2 = -b / 2 - root;
+    const double o1 = k - (e / d) * t1, o2 = k - (e / d) * t2;
+    c1x = x1 + (freeIsU ? t1 : o1), c1y = y1 + (freeIsU ? o1 : t1);
+    c2x = x1 + (freeIsU ? t2 : o2), c2y = y1 + (freeIsU ? o2 : t2);
+    return true;
+}
+
+TEST(Chords, OrdinaryChordsKeepTheirCentresAndTheirOrder)
+{
+    int compared = 0;
+    for (double angle = 0; angle < 360; angle += 7.5) {
+        for (double length : {0.05, 1.0, 12.5, 300.0}) {
+            for (double over : {0.52, 0.75, 1.0, 3.0}) {
+                const double a = angle * 0.0174532925199433;
+                const double x1 = 3, y1 = -2;
+                const double x2 = x1 + length * std::cos(a), y2 = y1 + length * std::sin(a);
+                const double r = length * over;
+                double w1x, w1y, w2x, w2y;
+                if (!referenceCentres(w1x, w1y, w2x, w2y, x1, y1, r, x2, y2, r))
+                    continue;
+                double c1x, c1y, c2x, c2y;
+                ASSERT_TRUE(m_Math::CircleCentersFromChord(c1x, c1y, c2x, c2y, x1, y1, r, x2, y2, r));
+                const double tol = 1e-9 * std::max(1.0, r);
+                EXPECT_NEAR(c1x, w1x, tol) << angle << " " << length << " " << over;
+                EXPECT_NEAR(c1y, w1y, tol) << angle << " " << length << " " << over;
+                EXPECT_NEAR(c2x, w2x, tol) << angle << " " << length << " " << over;
+                EXPECT_NEAR(c2y, w2y, tol) << angle << " " << length << " " << over;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 400);
+}
 
 TEST(VectorAngles, QuadrantsAndZeroReplacements)
 {

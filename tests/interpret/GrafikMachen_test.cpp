@@ -262,6 +262,26 @@ TEST(GrafikMachen, ProblemsOfOneReadAreShownOnce)
     EXPECT_EQ(doc.lists.ED_Count, 1) << "the good line was still read";
 }
 
+TEST(GrafikMachen, ADrawingOfKindsNotReadIsNeverSilent)
+{
+    RecordingMainWindow mainWindow;
+    FakeDocument doc;
+    doc.language = "dxf";
+    doc.text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+               "  0\r\nLWPOLYLINE\r\n  8\r\n0\r\n 90\r\n2\r\n 10\r\n0\r\n 20\r\n0\r\n"
+               "  0\r\nLWPOLYLINE\r\n  8\r\n0\r\n"
+               "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    GrafikMachen(doc, "open");
+    EXPECT_EQ(doc.lists.ED_Count, 0);
+    ASSERT_EQ(doc.messages.size(), 1u);
+    const std::string &report = doc.messages[0];
+    EXPECT_NE(report.find("\nLWPOLYLINE 2: entities of these kinds are not read and not drawn\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("line 0"), std::string::npos)
+        << "a report of the whole text names no line";
+}
+
 TEST(GrafikMachen, SelectionIsTakenFromTheEditor)
 {
     RecordingMainWindow mainWindow;

@@ -80,6 +80,22 @@ const StraightCase straightCases[] = {
      {{false, {0, 0, 0}, {5, 0, 0}}}},
     {"single-line comment cuts the line", {"G1 X5 ; X9"},
      [](NCSettings &s) { s.SingleLineComments = ";"; }, {{false, {0, 0, 0}, {5, 0, 0}}}},
+    // A comment in parentheses is taken out before the words are read, whatever the
+    // setting lists; ";" still ends the line, but not inside parentheses.
+    {"words after an inline comment are read", {"G1 X10 (to the corner) Y5"},
+     [](NCSettings &s) { s.SingleLineComments = "(;"; }, {{false, {0, 0, 0}, {10, 5, 0}}}},
+    {"letters inside a comment are no words", {"G1 X5", "(start zigzag) X8"},
+     [](NCSettings &s) { s.SingleLineComments = ";"; },
+     {{false, {0, 0, 0}, {5, 0, 0}}, {false, {5, 0, 0}, {8, 0, 0}}}},
+    {"a comment within the line keeps the words around it", {"G1 X5", "X6 (G0 zigzag) Y2"},
+     nullptr, {{false, {0, 0, 0}, {5, 0, 0}}, {false, {5, 0, 0}, {6, 2, 0}}}},
+    {"an unclosed parenthesis runs to the line's end", {"G1 X5 (no end Y9", "Y1"},
+     [](NCSettings &s) { s.SingleLineComments = "(;"; },
+     {{false, {0, 0, 0}, {5, 0, 0}}, {false, {5, 0, 0}, {5, 1, 0}}}},
+    {"a semicolon inside parentheses ends nothing", {"G1 X5 (a;b) Y3 ; Y9"},
+     [](NCSettings &s) { s.SingleLineComments = ";("; }, {{false, {0, 0, 0}, {5, 3, 0}}}},
+    {"other openers of the setting still end the line", {"G1 X5 # Y9"},
+     [](NCSettings &s) { s.SingleLineComments = "(#"; }, {{false, {0, 0, 0}, {5, 0, 0}}}},
     {"percent line is skipped", {"%", "G1 X3"}, nullptr, {{false, {0, 0, 0}, {3, 0, 0}}}},
     {"comma is a decimal point", {"G1 X1,5 Y-0,25"}, nullptr,
      {{false, {0, 0, 0}, {1.5, -0.25, 0}}}},
@@ -191,13 +207,35 @@ const ArcCase arcCases[] = {
     {"full circle without the option is a sliver", {"G2 X0 Y0 I5 J0"}, nullptr,
      {{KindArc, true, {0, 0, 0}, {0, 0, 0}, {5, 0, 0}, 5, 179.9999, 180.0009}}},
     {"full circle starting at angle 0 makes nothing", {"G1 X10", "G2 X10 Y0 I0 J0"}, nullptr, {}},
+    // An incremental centre word left out is an offset of 0 from the start point.
+    {"incremental centre without J is on the start's Y", {"G0 X0 Y10", "G2 X10 Y10 I5"},
+     [](NCSettings &s) { s.NCIJ = true; },
+     {{KindArc, true, {0, 10, 0}, {10, 10, 0}, {5, 10, 0}, 5, 0.0001, 180.0009}}},
+    {"G91 centre without I is on the start's X", {"G1 Y4", "G91 G3 X0 Y6 J3"}, nullptr,
+     {{KindArc, false, {0, 4, 0}, {0, 10, 0}, {0, 7, 0}, 3, 270, 90.001}}},
+    {"incremental centres ignore the previous arc", {"G2 X10 Y0 I5 J3", "G2 X20 Y0 I5"},
+     [](NCSettings &s) { s.NCIJ = true; },
+     {{KindArc, true, {0, 0, 0}, {10, 0, 0}, {5, 3, 0}, std::hypot(5, 3), 0, 0},
+      {KindArc, true, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}, 5, 0.0001, 180.0009}}},
+    {"a small R arc of an inch program", {"G0 X0 Y0", "G2 X0 Y0.0026 R0.016"}, nullptr,
+     {{KindArc, true, {0, 0, 0}, {0, 0.0026, 0}, {0.0159471, 0.0013, 0}, 0.016, 0, 0}}},
     {"only I keeps the previous centre Y", {"G2 X10 Y0 I5 J3", "G3 X0 Y0 I5"}, nullptr,
      {{KindArc, true, {0, 0, 0}, {10, 0, 0}, {5, 3, 0}, std::hypot(5, 3), 0, 0},
       {KindArc, false, {10, 0, 0}, {0, 0, 0}, {5, 3, 0}, std::hypot(5, 3), 0, 0}}},
     {"helix", {"G3 X0 Y10 Z-5 I0 J5"}, [](NCSettings &s) { s.NCIJ = true; },
      {{KindArc, false, {0, 0, 0}, {0, 10, -5}, {0, 5, 0}, 5, 270, 90.001}}},
+    // G2 is clockwise seen from +Y, which in the element's (X, Z) runs counterclockwise.
     {"X-Z plane arc", {"G18 G2 X10 Z0 I5 K0"}, nullptr,
+     {{KindArc, false, {0, 0, 0}, {10, 0, 0}, {5, 0, 0}, 5, 179.9999, 0.0011}}},
+    {"X-Z arc lies on the standard's side of its chord", {"G18 G0 X2 Z1", "G2 X3 Z2 I1 K0"},
+     [](NCSettings &s) { s.NCIJ = true; },
+     {{KindArc, false, {2, 1, 0}, {3, 2, 0}, {3, 1, 0}, 1, 179.9999, 90.001}}},
+    {"X-Z R arc of at most 180 degrees", {"G18 G1 X30", "G2 X40 Z-10 R10"}, nullptr,
+     {{KindArc, false, {30, 0, 0}, {40, -10, 0}, {40, 0, 0}, 10, 179.9999, 270.001}}},
+    {"X-Z G3 runs clockwise in the element", {"G18 G3 X10 Z0 I5 K0"}, nullptr,
      {{KindArc, true, {0, 0, 0}, {10, 0, 0}, {5, 0, 0}, 5, 0.0001, 180.0009}}},
+    {"Z-X row is no mirror", {"G3 X10 I5 K0"}, [](NCSettings &s) { s.NCStandardPlane = 4; },
+     {{KindArc, false, {0, 0, 0}, {0, 10, 0}, {0, 5, 0}, 5, 270, 90.001}}},
     {"Y-Z plane arc", {"G1 X7", "G19 G2 Y10 Z0 J5 K0"}, nullptr,
      {{KindArc, true, {0, 0, 7}, {10, 0, 7}, {5, 0, 7}, 5, 0.0001, 180.0009}}},
     {"scale doubles the arc", {"G1 Z1", "G2 X10 Y0 I5 J0"}, [](NCSettings &s) { s.NCScale = 2; },
@@ -295,10 +333,14 @@ TEST(ImportCnc, ToolWordsNameTheLayers)
         {"T1 M6", "1"},
         {"M6 T3", "3"},
         {"G1 X2", "3"},
-        {"T2(D10)", "2D10"},
-        {"G1 X3", "2D10"},
+        {"T2(D10)", "2"},        // the comment is no part of the word
+        {"G1 X3", "2"},
         {"T4.5 G1 X4", "4"},     // a point ends the word
         {"G1 X5", "4"},
+        {"T5M6", "5"},           // the next address word ends it
+        {"G1 X6", "5"},
+        {"T06M06 G1 X7", "06"},
+        {"T=DRILL10 G1 X8", "=DRILL10"}, // the letters of a name stay
     };
     std::vector<std::string> lines;
     for (const Row &row : rows)
@@ -307,7 +349,7 @@ TEST(ImportCnc, ToolWordsNameTheLayers)
     // Elements come from the lines that move: 1, 4, 6, 7, 8.
     const auto got = elements(r);
     const std::vector<std::pair<int, std::string>> want = {
-        {1, "1"}, {4, "3"}, {6, "2D10"}, {7, "4"}, {8, "4"}};
+        {1, "1"}, {4, "3"}, {6, "2"}, {7, "4"}, {8, "4"}, {10, "5"}, {11, "06"}, {12, "=DRILL10"}};
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].LineNo, want[i].first);
@@ -315,12 +357,13 @@ TEST(ImportCnc, ToolWordsNameTheLayers)
         EXPECT_EQ(r.LayerListe[static_cast<std::size_t>(got[i].LayerIndex)].Name, want[i].second);
         EXPECT_EQ(got[i].ToolIndex, got[i].LayerIndex);
     }
-    EXPECT_EQ(r.LayerCount, 4);
-    ASSERT_EQ(r.LayerListe.size(), 5u);
+    EXPECT_EQ(r.LayerCount, 7);
+    ASSERT_EQ(r.LayerListe.size(), 8u);
     EXPECT_EQ(r.LayerListe[1].Name, "1");
     EXPECT_EQ(r.LayerListe[2].Name, "3");
-    EXPECT_EQ(r.LayerListe[3].Name, "2D10");
+    EXPECT_EQ(r.LayerListe[3].Name, "2");
     EXPECT_EQ(r.LayerListe[4].Name, "4");
+    EXPECT_EQ(r.LayerListe[7].Name, "=DRILL10");
 }
 
 TEST(ImportCnc, LayersPastAThousandAreKeptAndShareTheLastColour)

@@ -212,6 +212,7 @@ struct EntityCase
     const char *name;
     Groups body;
     std::vector<Want> want;
+    std::string unread = {}; ///< the report of the kinds not read, "" for none
 };
 
 void PrintTo(const EntityCase &c, std::ostream *os)
@@ -292,10 +293,32 @@ const EntityCase entityCases[] = {
       {20, "0"},
       {10, "5"},
       {20, "5"}},
-     {}},
+     {},
+     "INSERT 1, LWPOLYLINE 1, TEXT 1"},
     {"a value LINE inside an unknown entity is taken as an entity",
      {{0, "TEXT"}, {8, "0"}, {1, "LINE"}, {10, "7"}, {11, "8"}},
-     {{KindStraight, 7, 0, 0, 8, 0, 0}}},
+     {{KindStraight, 7, 0, 0, 8, 0, 0}},
+     "TEXT 1"},
+    // Kinds the reader does not read are counted by kind and reported once.
+    {"unread kinds are counted, by kind",
+     Groups{{0, "LWPOLYLINE"}, {8, "0"}, {90, "0"},
+            {0, "SPLINE"}, {8, "0"}, {70, "8"},
+            {0, "LWPOLYLINE"}, {8, "0"}, {90, "0"},
+            {0, "ELLIPSE"}, {8, "0"}, {40, "0.5"}} +
+         line("0", 1, 2, 3, 4) +
+         Groups{{0, "3DFACE"}, {8, "0"}, {0, "HATCH"}, {2, "SOLID"}},
+     {{KindStraight, 1, 2, 0, 3, 4, 0}},
+     "3DFACE 1, ELLIPSE 1, HATCH 1, LWPOLYLINE 2, SPLINE 1"},
+    {"an unread kind's values are no kinds",
+     {{0, "MTEXT"}, {1, "VIEWPORT"}, {7, "STANDARD"}, {0, "MTEXT"}, {1, "0"}},
+     {},
+     "MTEXT 2"},
+    // Paper space (67 = 1) is not drawn over the model; 67 = 0 is the model.
+    {"paper space is not drawn",
+     Groups{{0, "LINE"}, {8, "0"}, {67, "1"}, {10, "1"}, {11, "2"}} +
+         Groups{{0, "CIRCLE"}, {8, "0"}, {67, "1"}, {10, "1"}, {40, "2"}} +
+         Groups{{0, "LINE"}, {8, "0"}, {67, "0"}, {10, "5"}, {11, "6"}},
+     {{KindStraight, 5, 0, 0, 6, 0, 0}}},
 };
 
 class DxfEntities : public ::testing::TestWithParam<EntityCase>
@@ -306,7 +329,14 @@ TEST_P(DxfEntities, makeTheseElements)
 {
     const EntityCase &c = GetParam();
     const ReadResult r = read(drawing(entities(c.body)));
-    EXPECT_EQ(r.ProblemCount, 0);
+    if (c.unread.empty()) {
+        EXPECT_EQ(r.ProblemCount, 0);
+    } else {
+        ASSERT_EQ(r.ProblemCount, 1);
+        EXPECT_EQ(r.Problems[0].Kind, ProblemKind::EntitiesNotRead);
+        EXPECT_EQ(r.Problems[0].Detail, c.unread);
+        EXPECT_EQ(r.Problems[0].LineNo, 0);
+    }
     const auto els = elements(r);
     ASSERT_EQ(els.size(), c.want.size());
     for (std::size_t i = 0; i < els.size(); ++i) {
@@ -520,6 +550,42 @@ TEST(DxfPolylines, vertexColourOverridesTheLayer)
     EXPECT_EQ(els[0].ToolIndex, 4);
 }
 
+TEST(DxfPolylines, theHeadersLayerAndColourWinOverTheVertices)
+{
+    struct Row
+    {
+        const char *name;
+        Groups header;       ///< groups of the POLYLINE after its name
+        const char *layer;   ///< of the segment
+        std::int32_t colour; ///< ToolIndex of the segment
+        bool drawn;
+    };
+    const Row rows[] = {
+        {"header layer and colour", {{8, "H"}, {62, "3"}}, "H", 3, true},
+        {"header layer, vertex colour", {{8, "H"}}, "H", 5, true},
+        {"header colour by layer", {{8, "H"}, {62, "256"}}, "H", 2, true},
+        {"no header layer: the vertex's", {{62, "1"}}, "V", 1, true},
+        {"paper space", {{8, "H"}, {67, "1"}}, "", 0, false},
+        {"model space", {{8, "H"}, {67, "0"}}, "H", 5, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Groups body = Groups{{0, "POLYLINE"}} + row.header + Groups{{66, "1"}, {70, "1"}};
+        for (int x : {0, 4, 8})
+            body = body + Groups{{0, "VERTEX"}, {8, "V"}, {62, "5"}, {10, std::to_string(x)},
+                                 {20, "1"}};
+        body = body + Groups{{0, "SEQEND"}, {8, "V"}};
+        const ReadResult r = read(drawing(layerTable({{"H", 2}, {"V", 7}}) + entities(body)));
+        EXPECT_EQ(r.ProblemCount, 0);
+        const auto els = elements(r);
+        ASSERT_EQ(els.size(), row.drawn ? 3u : 0u);
+        for (const ElementData &e : els) {
+            EXPECT_EQ(e.ToolName.str(), row.layer);
+            EXPECT_EQ(e.ToolIndex, row.colour);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Bad and cut drawings
 
@@ -592,7 +658,8 @@ const BadCase badCases[] = {
      3, 0},
     {"binary garbage between entities",
      withGoodLines({{0, bytes("\x01\x02\xff\x7f garbage \x80")}, {7, bytes("\x1b[0m")}}), 2, 0},
-    {"a 50,000 character value", withGoodLines({{0, "TEXT"}, {1, std::string(50000, 'X')}}), 2, 0},
+    // The TEXT is reported as a kind not read.
+    {"a 50,000 character value", withGoodLines({{0, "TEXT"}, {1, std::string(50000, 'X')}}), 2, 1},
     {"garbage only", bytes("\x01\x02\x03\r\n\xff\xfe\r\nLINE"), 0, 1},
 };
 
@@ -639,7 +706,10 @@ TEST(DxfSample, readsEveryLayerAndEntity)
     ss << f.rdbuf();
     ASSERT_FALSE(ss.str().empty());
     const ReadResult r = read(ss.str());
-    EXPECT_EQ(r.ProblemCount, 0);
+    // Its one TEXT is the only thing the reader does not draw, and says so.
+    ASSERT_EQ(r.ProblemCount, 1);
+    EXPECT_EQ(r.Problems[0].Kind, ProblemKind::EntitiesNotRead);
+    EXPECT_EQ(r.Problems[0].Detail, "TEXT 1");
     EXPECT_EQ(r.LayerCount, 4);
     int straight = 0, arcs = 0, circles = 0;
     for (const ElementData &e : elements(r)) {

@@ -69,9 +69,31 @@ const MoveCase moveCases[] = {
      {{false, 0, 0, 10, 10}, {false, 10, 10, 20, 20}}},
     {"PD alone only lowers the pen", {"PD;", "PA5,0;"}, {{false, 0, 0, 5, 0}}},
     {"blanks separate like commas", {"PA 100 200;"}, {{true, 0, 0, 100, 200}}},
-    {"a blank beside a comma makes empty pieces",
-     {"PA100 , 200;"},
-     {{true, 0, 0, 100, 0}, {true, 100, 0, 0, 200}}},
+    // A comma and the blanks around it are one separator; a second comma of the run gives
+    // an empty parameter.
+    {"blanks beside a comma are one separator", {"PA100 , 200;"}, {{true, 0, 0, 100, 200}}},
+    {"a list of pairs with comma and blank draws the square",
+     {"PU0,0;", "PD 100,0, 100,100, 0,100, 0,0;"},
+     {{true, 0, 0, 0, 0},
+      {false, 0, 0, 100, 0},
+      {false, 100, 0, 100, 100},
+      {false, 100, 100, 0, 100},
+      {false, 0, 100, 0, 0}}},
+    {"two commas still give an empty parameter", {"PD10,,20,5;"},
+     {{false, 0, 0, 10, 0}, {false, 10, 0, 20, 5}}},
+    {"a tab separates like a blank", {"PD10\t20;"}, {{false, 0, 0, 10, 20}}},
+    // A list that a line break interrupts goes on in the next line.
+    {"a list wrapped over lines is read whole", {"PD100,0,", "100,100,", "0,100;"},
+     {{false, 0, 0, 100, 0}, {false, 100, 0, 100, 100}, {false, 100, 100, 0, 100}}},
+    {"a pair split by the line break", {"PD100", ",50;"}, {{false, 0, 0, 100, 50}}},
+    {"a CR inside a line separates", {"PD10,10\r20,20;"},
+     {{false, 0, 0, 10, 10}, {false, 10, 10, 20, 20}}},
+    {"the next command ends a list without its semicolon", {"PD5,5", "PU10,10;"},
+     {{false, 0, 0, 5, 5}, {true, 5, 5, 10, 10}}},
+    {"the semicolon ends the list at the line break", {"PD5,5;", "7,7;", "PA1,1;"},
+     {{false, 0, 0, 5, 5}, {false, 5, 5, 1, 1}}},
+    {"the text's end ends an open list", {"PD5,5", "6,6"},
+     {{false, 0, 0, 5, 5}, {false, 5, 5, 6, 6}}},
     {"a comma at the end adds no piece", {"PD1,2,;"}, {{false, 0, 0, 1, 2}}},
     {"a last x without its y moves nowhere", {"PD10,10,20;"}, {{false, 0, 0, 10, 10}}},
     {"PR makes later PU and PD relative",
@@ -339,6 +361,21 @@ TEST(HpglFrame, selectionFillsTheListFromItsFirstSlot)
     EXPECT_EQ(r.ED[2].LineNo, 4);
     EXPECT_EQ(r.LineMap[3], 1);
     EXPECT_EQ(r.LineMap[4], 2);
+}
+
+TEST(HpglFrame, aWrappedListPutsEachMoveOnTheLineOfItsY)
+{
+    const ReadResult r = read({"PU0,0;", "PD100,0,", "100,100,0", ",100;SP2;", "CI5"});
+    const auto els = elements(r);
+    ASSERT_EQ(els.size(), 5u);
+    const std::int32_t lines[] = {1, 2, 3, 4, 5};
+    for (std::size_t i = 0; i < els.size(); ++i)
+        EXPECT_EQ(els[i].LineNo, lines[i]) << "element " << i + 1;
+    EXPECT_EQ(r.LineMap[4], 4);
+    EXPECT_EQ(els.back().Kind, KindCircle);
+    EXPECT_DOUBLE_EQ(els.back().CX, 0);
+    EXPECT_DOUBLE_EQ(els.back().CY, 100);
+    EXPECT_EQ(els.back().ToolName.str(), "Pen2");
 }
 
 TEST(HpglFrame, longPolylineKeepsEveryPair)

@@ -2,7 +2,9 @@
 """Compares the G-code reader with an independent interpreter.
 
 Writes random G-code programs in the subset both understand alike (G0 to G3, arcs by I/J
-and by R of both signs, full circles, helices, G90/G91, the planes G17 and G19), reads each
+and by R of both signs, full circles, helices, G90/G91, the planes G17, G18 and G19, centre
+words of 0 left out, comments in parentheses between the words and ";" comments at the end
+of a line, both holding address letters and numbers), reads each
 with `interpret_bench --dump` and with `rs274 -g` (from the linuxcnc-uspace package), and
 compares every move: end points and arc centres within the tolerance, and the arc
 direction. A development check, not part of the test run.
@@ -32,8 +34,16 @@ SETTINGS = "\r\n".join([
     "",
 ])
 
-# Machine axes of a plane: (first, second, third) as indices into (X, Y, Z).
-PLANES = {17: (0, 1, 2), 19: (1, 2, 0)}
+# Machine axes of a plane as the reader fills an element's X, Y and Z: (first, second,
+# third) as indices into (X, Y, Z). The X-Z row runs X to Z, a mirrored frame: the element's
+# direction is the opposite of the one seen from +Y.
+PLANES = {17: (0, 1, 2), 18: (0, 2, 1), 19: (1, 2, 0)}
+MIRRORED = {17: False, 18: True, 19: False}
+# The same for the reference's ARC_FEED: its X-Z plane runs Z to X, seen from +Y.
+REFERENCE_PLANES = {17: (0, 1, 2), 18: (2, 0, 1), 19: (1, 2, 0)}
+# Comments that hold address words, which must not be read.
+COMMENTS = ["(G0 X99 Y-99)", "(start zigzag)", "(T7 M6 F1)", "(roughing, R2.5 I3 J4)",
+            "(K9 Z50)"]
 CENTRE_LETTERS = "IJK"
 AXIS_LETTERS = "XYZ"
 
@@ -55,7 +65,14 @@ class Generator:
         self.text = ["G21 G90 G17 G40 G91.1", "T1 M6", "F500"]
 
     def emit(self, line):
-        self.text.append(line)
+        # Comments in parentheses between the words, ";" comments at the end.
+        words = line.split(" ")
+        if len(words) > 1 and self.rnd.random() < 0.2:
+            at = self.rnd.randint(1, len(words))
+            words.insert(at, self.rnd.choice(COMMENTS))
+        if self.rnd.random() < 0.1:
+            words.append("; " + self.rnd.choice(COMMENTS)[1:-1])
+        self.text.append(" ".join(words))
         return len(self.text)  # 1-based line number of this line
 
     def coords(self, target, axes):
@@ -82,6 +99,11 @@ class Generator:
         first, second, third = PLANES[self.plane]
         radius = self.rnd.uniform(1.0, 20.0)
         start_angle = self.rnd.uniform(0, 2 * math.pi)
+        # Now and then a start point square to the centre: one centre word is 0 and is
+        # left out, which means 0 for incremental centres.
+        omit = not full and self.rnd.random() < 0.2
+        if omit:
+            start_angle = self.rnd.choice((0, 0.5, 1, 1.5)) * math.pi
         di = self.round3(-radius * math.cos(start_angle))
         dj = self.round3(-radius * math.sin(start_angle))
         cx = self.pos[first] + di
@@ -98,8 +120,10 @@ class Generator:
         if self.rnd.random() < 0.3:
             target[third] = self.round3(self.pos[third] - self.rnd.uniform(0.5, 3.0))
         words = [("G2" if cw else "G3"), self.coords(target, sorted((first, second, third)))]
-        words.append(CENTRE_LETTERS[first] + fmt(di))
-        words.append(CENTRE_LETTERS[second] + fmt(dj))
+        if not (omit and di == 0):
+            words.append(CENTRE_LETTERS[first] + fmt(di))
+        if not (omit and dj == 0):
+            words.append(CENTRE_LETTERS[second] + fmt(dj))
         self.emit(" ".join(words))
         self.pos = target
 
@@ -131,7 +155,7 @@ class Generator:
                 self.incremental = not self.incremental
                 self.emit("G91" if self.incremental else "G90")
             elif roll < 0.12:
-                self.plane = 19 if self.plane == 17 else 17
+                self.plane = self.rnd.choice([p for p in PLANES if p != self.plane])
                 self.emit("G%d" % self.plane)
             elif roll < 0.45:
                 self.straight()
@@ -153,8 +177,9 @@ def our_moves(bench, ini, path, planes_by_line):
         f = row.split("\t")
         line, kind = int(f[0]), f[1]
         x2, y2, z2, cx, cy = (float(f[i]) for i in (5, 6, 7, 8, 9))
-        cw = f[12] == "1"
-        first, second, third = PLANES[planes_by_line[line]]
+        plane = planes_by_line[line]
+        cw = (f[12] == "1") != MIRRORED[plane]  # as seen from the third axis
+        first, second, third = PLANES[plane]
         end = [0.0, 0.0, 0.0]
         end[first], end[second], end[third] = x2, y2, z2
         centre = None
@@ -185,7 +210,7 @@ def reference_moves(path, tools):
         if name != "ARC_FEED":
             moves.append((v[0:3], None, None))
             continue
-        first, second, third = PLANES[plane]
+        first, second, third = REFERENCE_PLANES[plane]
         end = [0.0, 0.0, 0.0]
         end[first], end[second], end[third] = v[0], v[1], v[5]
         centre = [None, None, None]
@@ -249,8 +274,9 @@ def main():
         planes_by_line = {}
         plane = 17
         for n, row in enumerate(gen.text, start=1):
-            if row in ("G17", "G19"):
-                plane = int(row[1:])
+            word = row.split(" ")[0]
+            if word in ("G17", "G18", "G19"):
+                plane = int(word[1:])
             planes_by_line[n] = plane
         ours = our_moves(args.bench, ini, path, planes_by_line)
         reference = reference_moves(path, tools)

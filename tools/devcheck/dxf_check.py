@@ -12,8 +12,10 @@ only: the reader keeps a vertex's own height, ezdxf the polyline's elevation.
 
 Drawings: the given ones, or (by default) the sample and a set of random R12 drawings made
 with ezdxf: many layers with colours, lines, arcs and circles (some seen from below, with
-extrusion 0,0,-1, and some at a height), open and closed polylines with bulges, and
-entities the reader passes over (TEXT, POINT).
+extrusion 0,0,-1, and some at a height), open and closed polylines with bulges (some with
+vertices on another layer than their header, whose layer the segments keep), entities of
+the paper space, which are not drawn over the model, and entities the reader passes over
+(TEXT, POINT).
 
 Dev check only, not run by CI; needs the system Python that has ezdxf:
     /usr/bin/python3 tools/devcheck/dxf_check.py [--bench build/bench/interpret_bench] [FILE...]
@@ -68,9 +70,24 @@ def generate(path, seed, entities):
             attribs.pop("extrusion", None)
             points = [(coord(), coord(), rnd.choice([0, 0, rnd.uniform(-2, 2)]))
                       for _ in range(rnd.randint(2, 8))]
-            msp.add_polyline2d(points, format="xyb", close=rnd.random() < 0.5,
-                               dxfattribs=attribs)
-        elif c < 0.95:
+            polyline = msp.add_polyline2d(points, format="xyb", close=rnd.random() < 0.5,
+                                          dxfattribs=attribs)
+            if rnd.random() < 0.4:
+                # Vertices on a layer of their own: the segments keep the header's.
+                other = rnd.choice(layers)
+                for vertex in polyline.vertices:
+                    vertex.dxf.layer = other
+                    vertex.dxf.color = rnd.randint(1, 255)
+        elif c < 0.93:
+            # Paper space: in the ENTITIES section with group 67 = 1.
+            attribs.pop("extrusion", None)
+            paper = doc.layout()
+            if rnd.random() < 0.5:
+                paper.add_line((coord(), coord()), (coord(), coord()), dxfattribs=attribs)
+            else:
+                paper.add_polyline2d([(coord(), coord()) for _ in range(3)],
+                                     dxfattribs=attribs)
+        elif c < 0.96:
             attribs.pop("extrusion", None)
             msp.add_text("LINE ARC CIRCLE", dxfattribs=attribs).set_pos((coord(), coord()))
         else:

@@ -12,7 +12,9 @@ is the origin, and draws arcs and circles as chords; the check therefore
   - and wants every drawn segment of hp2xx explained by one of the reader's elements.
 
 Plot files: the given ones, or (by default) the sample and a set of random programs made
-with PU/PD/PA/PR/SP/AA/AR/CI, one command per line as the file open leaves them.
+with PU/PD/PA/PR/SP/AA/AR/CI, one command per line as the file open leaves them; the
+parameters are separated by a comma, blanks or both, and some PU/PD lists are wrapped over
+several lines without a ";" as plotter drivers write them.
 
 Dev check only, not run by CI:
     python3 tools/devcheck/hpgl_check.py [--bench build/bench/interpret_bench] [FILE...]
@@ -54,7 +56,19 @@ def generate(path, seed, commands):
                     nums += [rnd.randint(-800, 800), rnd.randint(-800, 800)]
                 else:
                     nums += [rnd.randint(0, 20000), rnd.randint(0, 15000)]
-            out.append(pen + ",".join(str(n) for n in nums) + ";")
+            # A comma, blanks or both between two parameters are one separator.
+            seps = [rnd.choice([",", ",", ", ", " ,", " ", " , "]) for _ in nums[1:]]
+            text = pen + str(nums[0]) + "".join(sep + str(n) for sep, n in zip(seps, nums[1:]))
+            if len(nums) > 2 and rnd.random() < 0.3:
+                # Wrapped after a pair or inside one; the line break separates.
+                cut = rnd.randint(1, len(nums) - 1)
+                head = pen + str(nums[0]) + "".join(
+                    sep + str(n) for sep, n in zip(seps[:cut - 1], nums[1:cut]))
+                tail = "".join(sep + str(n) for sep, n in zip(seps[cut:], nums[cut + 1:]))
+                out.append(head + rnd.choice(["", ","]))
+                out.append(str(nums[cut]) + tail + ";")
+            else:
+                out.append(text + ";")
         elif c < 0.80:
             out.append("PD;")
             out.append("AA%d,%d,%d;" % (rnd.randint(0, 20000), rnd.randint(0, 15000),
