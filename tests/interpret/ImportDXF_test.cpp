@@ -706,10 +706,8 @@ TEST(DxfSample, readsEveryLayerAndEntity)
     ss << f.rdbuf();
     ASSERT_FALSE(ss.str().empty());
     const ReadResult r = read(ss.str());
-    // Its one TEXT is the only thing the reader does not draw, and says so.
-    ASSERT_EQ(r.ProblemCount, 1);
-    EXPECT_EQ(r.Problems[0].Kind, ProblemKind::EntitiesNotRead);
-    EXPECT_EQ(r.Problems[0].Detail, "TEXT 1");
+    // It holds nothing the reader leaves out, so opening it shows no report.
+    EXPECT_EQ(r.ProblemCount, 0);
     EXPECT_EQ(r.LayerCount, 4);
     int straight = 0, arcs = 0, circles = 0;
     for (const ElementData &e : elements(r)) {

@@ -24,7 +24,6 @@ struct Sample
 {
     const char *file;
     const char *dialect;
-    const char *report = nullptr; ///< what the one box after the read names, if any
 };
 
 void PrintTo(const Sample &sample, std::ostream *out)
@@ -59,7 +58,7 @@ TEST_P(Samples, opensFromTheCommandLineAndIsDrawn)
     const std::string path = testenv::sourceDir() + "/data/Samples/" + sample.file;
     m_Files::LoadByCommand({path});
     QCoreApplication::processEvents();
-    ASSERT_EQ(m_Files::DocCount, 1) << "no document, boxes: " << boxes.shown().size();
+    ASSERT_EQ(m_Files::DocCount, 1) << "no box expected, got " << boxes.shown().size();
     f_DOC *doc = m_Files::Docs[1];
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->Doc_FileFullName(), path);
@@ -81,14 +80,7 @@ TEST_P(Samples, opensFromTheCommandLineAndIsDrawn)
     EXPECT_GT(drawn, 0) << "the sample draws something";
     EXPECT_EQ(doc->View().GetCount(0), drawn);
     EXPECT_FALSE(doc->Changed()) << "opening is no edit";
-    if (!sample.report) {
-        EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
-    } else {
-        // The drawing holds entities the reader does not draw: one report says which.
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_NE(boxes.shown().front().text.find(sample.report), std::string::npos)
-            << boxes.shown().front().text;
-    }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Samples,
@@ -96,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Samples,
                                          Sample{"flange_dinc.iso", "dinc"},
                                          Sample{"contour_heidenhain.h", "heidenhain"},
                                          Sample{"frame_iselncp.ncp", "iselncp"},
-                                         Sample{"pens_hpgl.plt", "hpgl"}, Sample{"layers_dxf.dxf", "dxf", "TEXT 1: "}),
+                                         Sample{"pens_hpgl.plt", "hpgl"}, Sample{"layers_dxf.dxf", "dxf"}),
                          [](const testing::TestParamInfo<Sample> &info) {
                              std::string name = info.param.dialect;
                              return name;
