@@ -1,20 +1,77 @@
 #pragma once
 
-// What the document benchmarks share: the generated 1,000,000-line G-code program they
-// open, and their main with the real view control linked in.
+// What the document benchmarks share: their work folder, the generated 1,000,000-line
+// G-code program they open, the main window the document windows dock into, and their
+// main with the real view control linked in.
 
 #include "VektraCtrl.h"
 
+#include "core/m_App.h"
 #include "document/f_DOC.h"
 #include "platform/MessageBox.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QSize>
+#include <QTabBar>
+#include <QVBoxLayout>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+/// A work folder under the temporary folder with the shipped QUARN.INI as the settings
+/// file and the colour table read from it, so a run never touches the user's settings.
+inline std::string prepareWorkFolder(const char *name)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / name).string();
+    std::filesystem::create_directories(folder);
+    m_App::AppEnv.IniFile = folder + "/QUARN.INI";
+    std::filesystem::copy_file(std::string(QUARN_SOURCE_DIR) + "/data/QUARN.INI",
+                               m_App::AppEnv.IniFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    m_App::InitColorTable();
+    return folder;
+}
+
+/// The parts of the main window a document window looks up by name (MF, its tab bar tb
+/// and the MDI area), shown at the given size; below the area an optional extra widget.
+inline void showMainFrame(QMainWindow &window, QSize size, QWidget *below = nullptr)
+{
+    window.setObjectName(QStringLiteral("MF"));
+    auto *centre = new QWidget;
+    auto *layout = new QVBoxLayout(centre);
+    auto *tabs = new QTabBar;
+    tabs->setObjectName(QStringLiteral("tb"));
+    layout->addWidget(tabs);
+    layout->addWidget(new QMdiArea);
+    if (below)
+        layout->addWidget(below);
+    window.setCentralWidget(centre);
+    window.resize(size);
+    window.show();
+    QApplication::processEvents();
+}
+
+/// Takes --program=FILE out of the command line into programPath; the rest is left for
+/// the benchmark library.
+inline std::vector<char *> takeProgramOption(int argc, char **argv, std::string &programPath)
+{
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--program=", 0) == 0)
+            programPath = arg.substr(10);
+        else
+            rest.push_back(argv[i]);
+    }
+    return rest;
+}
 
 /// Feed moves over a grid, an arc every 50th line and a rapid every 500th.
 

@@ -12,16 +12,12 @@
 
 #include "report/f_Analysis.h"
 
-#include "core/m_App.h"
 #include "core/m_UI.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QTabBar>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <filesystem>
@@ -35,13 +31,7 @@ std::string programPath;
 
 void prepare()
 {
-    workFolder = (std::filesystem::temp_directory_path() / "quarn_analysis_bench").string();
-    std::filesystem::create_directories(workFolder);
-    m_App::AppEnv.IniFile = workFolder + "/QUARN.INI";
-    std::filesystem::copy_file(std::string(QUARN_SOURCE_DIR) + "/data/QUARN.INI",
-                               m_App::AppEnv.IniFile,
-                               std::filesystem::copy_options::overwrite_existing);
-    m_App::InitColorTable();
+    workFolder = prepareWorkFolder("quarn_analysis_bench");
     m_UI::DataFolder = workFolder + "/";
     if (programPath.empty()) {
         programPath = workFolder + "/million.nc";
@@ -52,17 +42,7 @@ void prepare()
 void analysisOfMillionLines(benchmark::State &state)
 {
     QMainWindow window;
-    window.setObjectName(QStringLiteral("MF"));
-    auto *centre = new QWidget;
-    auto *layout = new QVBoxLayout(centre);
-    auto *tabs = new QTabBar;
-    tabs->setObjectName(QStringLiteral("tb"));
-    layout->addWidget(tabs);
-    layout->addWidget(new QMdiArea);
-    window.setCentralWidget(centre);
-    window.resize(1900, 1150);
-    window.show();
-    QApplication::processEvents();
+    showMainFrame(window, QSize(1900, 1150));
 
     m_Files::doOpen(programPath);
     f_DOC *doc = m_Files::Docs[1].data();
@@ -98,14 +78,7 @@ BENCHMARK(analysisOfMillionLines)->Iterations(3)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--program=", 0) == 0)
-            programPath = arg.substr(10);
-        else
-            rest.push_back(argv[i]);
-    }
+    std::vector<char *> rest = takeProgramOption(argc, argv, programPath);
     int count = static_cast<int>(rest.size());
     return runDocumentBenchmarks(count, rest.data(), prepare);
 }

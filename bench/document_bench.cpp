@@ -19,18 +19,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QTabBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,32 +36,14 @@ std::string programPath;
 
 void prepare()
 {
-    workFolder = (std::filesystem::temp_directory_path() / "quarn_document_bench").string();
-    std::filesystem::create_directories(workFolder);
-    m_App::AppEnv.IniFile = workFolder + "/QUARN.INI";
-    std::filesystem::copy_file(std::string(QUARN_SOURCE_DIR) + "/data/QUARN.INI", m_App::AppEnv.IniFile,
-                               std::filesystem::copy_options::overwrite_existing);
-    m_App::InitColorTable();
+    workFolder = prepareWorkFolder("quarn_document_bench");
     programPath = workFolder + "/million.nc";
     writeMillionLineProgram(programPath);
 }
 
 struct Frame
 {
-    Frame()
-    {
-        window.setObjectName(QStringLiteral("MF"));
-        auto *centre = new QWidget;
-        auto *layout = new QVBoxLayout(centre);
-        auto *tabs = new QTabBar;
-        tabs->setObjectName(QStringLiteral("tb"));
-        layout->addWidget(tabs);
-        layout->addWidget(new QMdiArea);
-        window.setCentralWidget(centre);
-        window.resize(1280, 900);
-        window.show();
-        QApplication::processEvents();
-    }
+    Frame() { showMainFrame(window, QSize(1280, 900)); }
     QMainWindow window;
 };
 
@@ -117,7 +96,9 @@ void keyPressInMillionLines(benchmark::State &state)
             QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
             QApplication::sendEvent(&doc->Editor(), &press);
             doc->Editor().viewport()->repaint();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
         }
     }
     std::sort(ms.begin(), ms.end());

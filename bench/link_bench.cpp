@@ -20,9 +20,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QTabBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -38,12 +35,7 @@ std::string programPath;
 
 void prepare()
 {
-    const std::string folder = (std::filesystem::temp_directory_path() / "quarn_link_bench").string();
-    std::filesystem::create_directories(folder);
-    m_App::AppEnv.IniFile = folder + "/QUARN.INI";
-    std::filesystem::copy_file(std::string(QUARN_SOURCE_DIR) + "/data/QUARN.INI", m_App::AppEnv.IniFile,
-                               std::filesystem::copy_options::overwrite_existing);
-    m_App::InitColorTable();
+    const std::string folder = prepareWorkFolder("quarn_link_bench");
     programPath = folder + "/million.nc";
     writeMillionLineProgram(programPath);
 }
@@ -51,20 +43,9 @@ void prepare()
 void caretMoveInMillionLines(benchmark::State &state)
 {
     QMainWindow window;
-    window.setObjectName(QStringLiteral("MF"));
-    auto *centre = new QWidget;
-    auto *layout = new QVBoxLayout(centre);
-    auto *tabs = new QTabBar;
-    tabs->setObjectName(QStringLiteral("tb"));
     auto *label = new QLabel;
     label->setObjectName(QStringLiteral("lbl_LineCol"));
-    layout->addWidget(tabs);
-    layout->addWidget(new QMdiArea);
-    layout->addWidget(label);
-    window.setCentralWidget(centre);
-    window.resize(1280, 900);
-    window.show();
-    QApplication::processEvents();
+    showMainFrame(window, QSize(1280, 900), label);
 
     mf::ProgramOptions.HighLight = true;
     m_Files::doOpen(programPath);
@@ -83,7 +64,9 @@ void caretMoveInMillionLines(benchmark::State &state)
             const std::int32_t selected = doc->LastSelected();
             const auto start = std::chrono::steady_clock::now();
             doc->Editor().SetCaretPos(line, 0);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
             if (doc->LastSelected() == selected || doc->LastSelected() == 0)
                 ++missed;
         }
@@ -93,7 +76,9 @@ void caretMoveInMillionLines(benchmark::State &state)
     for (int i = 0; i < 20; ++i) {
         const auto start = std::chrono::steady_clock::now();
         doc->View().Render();
-        frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        frame.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(frame.begin(), frame.end());
     state.counters["render_only_median_ms"] = frame[frame.size() / 2];

@@ -11,7 +11,6 @@
 
 #include "report/Shot.h"
 
-#include "core/m_App.h"
 #include "core/m_UI.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
@@ -19,9 +18,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QTabBar>
-#include <QVBoxLayout>
 
 #include <chrono>
 #include <filesystem>
@@ -35,13 +31,7 @@ std::string programPath;
 
 void prepare()
 {
-    workFolder = (std::filesystem::temp_directory_path() / "quarn_shot_bench").string();
-    std::filesystem::create_directories(workFolder);
-    m_App::AppEnv.IniFile = workFolder + "/QUARN.INI";
-    std::filesystem::copy_file(std::string(QUARN_SOURCE_DIR) + "/data/QUARN.INI",
-                               m_App::AppEnv.IniFile,
-                               std::filesystem::copy_options::overwrite_existing);
-    m_App::InitColorTable();
+    workFolder = prepareWorkFolder("quarn_shot_bench");
     m_UI::DataFolder = workFolder + "/";
     if (programPath.empty()) {
         programPath = workFolder + "/million.nc";
@@ -52,17 +42,7 @@ void prepare()
 void shotOfMillionLines(benchmark::State &state)
 {
     QMainWindow window;
-    window.setObjectName(QStringLiteral("MF"));
-    auto *centre = new QWidget;
-    auto *layout = new QVBoxLayout(centre);
-    auto *tabs = new QTabBar;
-    tabs->setObjectName(QStringLiteral("tb"));
-    layout->addWidget(tabs);
-    layout->addWidget(new QMdiArea);
-    window.setCentralWidget(centre);
-    window.resize(1900, 1150);
-    window.show();
-    QApplication::processEvents();
+    showMainFrame(window, QSize(1900, 1150));
 
     m_Files::doOpen(programPath);
     f_DOC *doc = m_Files::Docs[1].data();
@@ -98,14 +78,7 @@ BENCHMARK(shotOfMillionLines)->Iterations(3)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--program=", 0) == 0)
-            programPath = arg.substr(10);
-        else
-            rest.push_back(argv[i]);
-    }
+    std::vector<char *> rest = takeProgramOption(argc, argv, programPath);
     int count = static_cast<int>(rest.size());
     return runDocumentBenchmarks(count, rest.data(), prepare);
 }

@@ -1,5 +1,6 @@
 #include "f_ExportASCII.h"
 
+#include "DialogButtons.h"
 #include "ExportDrawing.h"
 #include "ExportMenu.h"
 
@@ -73,13 +74,7 @@ f_ExportASCII::f_ExportASCII(QWidget *owner) : QDialog(owner)
     lbl_Decimalseparator = label("lbl_Decimalseparator");
     chk_Title = new QCheckBox(this);
     chk_Title->setObjectName(QStringLiteral("chk_Title"));
-    cmd_OK = new QPushButton(this);
-    cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
-    cmd_OK->setDefault(true);
-    cmd_OK->setAutoDefault(true);
-    cmd_Cancel = new QPushButton(this);
-    cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    cmd_Cancel->setAutoDefault(false);
+    QHBoxLayout *buttons = exportdialog::okCancelRow(this, cmd_OK, cmd_Cancel);
 
     // The layout sizes the dialog around its controls, the buttons last.
     auto *grid = new QGridLayout;
@@ -91,10 +86,6 @@ f_ExportASCII::f_ExportASCII(QWidget *owner) : QDialog(owner)
     grid->addWidget(cbo_Decimalseparator, 2, 1);
     grid->addWidget(chk_Title, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmd_OK);
-    buttons->addWidget(cmd_Cancel);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "f_Export_FromHPGL.h"
 
+#include "DialogButtons.h"
 #include "ExportConversion.h"
 #include "ExportMenu.h"
 
@@ -128,18 +129,8 @@ f_Export_FromHPGL::f_Export_FromHPGL(QWidget *owner) : QDialog(owner)
     editPalette.setColor(QPalette::Text, Qt::black);
     txt_GridEdit->setPalette(editPalette);
     txt_GridEdit->hide();
-    cmd_OK = new QPushButton(this);
-    cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
-    cmd_OK->setDefault(true);
-    cmd_OK->setAutoDefault(true);
-    cmd_Cancel = new QPushButton(this);
-    cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    cmd_Cancel->setAutoDefault(false);
+    QHBoxLayout *buttons = exportdialog::okCancelRow(this, cmd_OK, cmd_Cancel);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmd_OK);
-    buttons->addWidget(cmd_Cancel);
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(lbl_Info);
     outer->addWidget(GCodeStilContainer);

@@ -1,5 +1,6 @@
 #include "f_Export_GCode.h"
 
+#include "DialogButtons.h"
 #include "ExportMenu.h"
 #include "ExportNC.h"
 
@@ -9,9 +10,9 @@
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_UI.h"
+#include "core/m_UI_Settings.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
-#include "core/m_UI_Settings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -65,13 +66,7 @@ f_Export_GCode::f_Export_GCode(QWidget *owner) : QDialog(owner)
         lbl_Options[i]->setObjectName(QStringLiteral("lbl_Options(%1)").arg(labelNumbers[i]));
     }
     lbl_Options[4]->setWordWrap(true);
-    cmd_OK = new QPushButton(this);
-    cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
-    cmd_OK->setDefault(true);
-    cmd_OK->setAutoDefault(true);
-    cmd_Cancel = new QPushButton(this);
-    cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    cmd_Cancel->setAutoDefault(false);
+    QHBoxLayout *buttons = exportdialog::okCancelRow(this, cmd_OK, cmd_Cancel);
 
     // The layout sizes the dialog around its controls, the buttons last.
     auto *grid = new QGridLayout;
@@ -87,10 +82,6 @@ f_Export_GCode::f_Export_GCode(QWidget *owner) : QDialog(owner)
     grid->addWidget(txt_Options[1], 4, 1);
     grid->addWidget(lbl_Options[4], 5, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmd_OK);
-    buttons->addWidget(cmd_Cancel);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(buttons);

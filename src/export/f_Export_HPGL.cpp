@@ -1,5 +1,6 @@
 #include "f_Export_HPGL.h"
 
+#include "DialogButtons.h"
 #include "ExportHPGL.h"
 #include "ExportMenu.h"
 #include "HPGLWriter.h"
@@ -10,10 +11,10 @@
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_UI.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
-#include "core/m_UI_Settings.h"
 #include "platform/editor/CmaxCtl.h"
 #include "settings/u_TxtVal.h"
 
@@ -66,13 +67,7 @@ f_Export_HPGL::f_Export_HPGL(QWidget *owner) : QDialog(owner)
     spn_Count = new QSpinBox(this);
     spn_Count->setObjectName(QStringLiteral("spn_Count"));
     spn_Count->setRange(1, maxCount);
-    cmd_OK = new QPushButton(this);
-    cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
-    cmd_OK->setDefault(true);
-    cmd_OK->setAutoDefault(true);
-    cmd_Cancel = new QPushButton(this);
-    cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    cmd_Cancel->setAutoDefault(false);
+    QHBoxLayout *buttons = exportdialog::okCancelRow(this, cmd_OK, cmd_Cancel);
 
     // The layout sizes the dialog around its controls, the buttons last.
     auto *grid = new QGridLayout;
@@ -87,10 +82,6 @@ f_Export_HPGL::f_Export_HPGL(QWidget *owner) : QDialog(owner)
     grid->setColumnStretch(1, 1);
     txt_Deviation->setMinimumWidth(spn_Count->sizeHint().width());
     txt_Deviation->setMinimumHeight(spn_Count->sizeHint().height());
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmd_OK);
-    buttons->addWidget(cmd_Cancel);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(buttons);

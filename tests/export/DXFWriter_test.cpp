@@ -43,33 +43,9 @@ std::vector<std::string> framed(const std::vector<std::string> &entities)
 }
 
 /// A hand-made list: slot 0 unused, layer rows as given.
-struct List
+struct List : exporttest::ElementList
 {
-    std::vector<ElementData> ED{ElementData{}};
-    interpret::LayerList layers{interpret::LayerRow{}};
-    bool rapids = true;
-
-    int layer(const std::string &name, bool visible = true)
-    {
-        layers.push_back({name, visible ? 1 : 0});
-        return static_cast<int>(layers.size()) - 1;
-    }
-    ElementData &add(std::int16_t kind, int row)
-    {
-        ElementData e;
-        e.Kind = kind;
-        e.LayerIndex = row;
-        e.ToolIndex = row;
-        e.ToolName = interpret::LayerName(layers[static_cast<std::size_t>(row)].Name);
-        ED.push_back(e);
-        return ED.back();
-    }
-    std::string write() const
-    {
-        const exporter::ExportSource source{ED, static_cast<std::int32_t>(ED.size()) - 1, layers,
-                                            rapids};
-        return exporter::WriteDXF(source, "RAPID_").bytes();
-    }
+    std::string write() const { return exporter::WriteDXF(source(), "RAPID_").bytes(); }
 };
 
 TEST(DXFWriter, anEmptyOrFullyHiddenListIsTheFrameAlone)

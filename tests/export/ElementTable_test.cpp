@@ -14,36 +14,15 @@ namespace {
 using exporttest::lines;
 using interpret::ElementData;
 
-struct List
+struct List : exporttest::ElementList
 {
-    std::vector<ElementData> ED{ElementData{}};
-    interpret::LayerList layers{interpret::LayerRow{}};
-    bool rapids = true;
-
-    int layer(const std::string &name, bool visible = true)
-    {
-        layers.push_back({name, visible ? 1 : 0});
-        return static_cast<int>(layers.size()) - 1;
-    }
-    ElementData &add(std::int16_t kind, int row)
-    {
-        ElementData e;
-        e.Kind = kind;
-        e.LayerIndex = row;
-        e.ToolIndex = row;
-        e.ToolName = interpret::LayerName(layers[static_cast<std::size_t>(row)].Name);
-        ED.push_back(e);
-        return ED.back();
-    }
     std::string write(const exporter::ElementTableOptions &options) const
     {
         exporter::TableHeadings headings;
         for (std::size_t i = 0; i < headings.size(); ++i)
             headings[i] = "H" + std::to_string(i);
         headings[3] = "Tool \"T\"";
-        const exporter::ExportSource source{ED, static_cast<std::int32_t>(ED.size()) - 1, layers,
-                                            rapids};
-        return exporter::WriteElementTable(source, options, headings).bytes();
+        return exporter::WriteElementTable(source(), options, headings).bytes();
     }
 };
 

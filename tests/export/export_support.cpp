@@ -139,4 +139,26 @@ std::string lines(const std::vector<std::string> &text)
     return out;
 }
 
+int ElementList::layer(const std::string &name, bool visible)
+{
+    layers.push_back({name, visible ? 1 : 0});
+    return static_cast<int>(layers.size()) - 1;
+}
+
+interpret::ElementData &ElementList::add(std::int16_t kind, int row)
+{
+    interpret::ElementData e;
+    e.Kind = kind;
+    e.LayerIndex = row;
+    e.ToolIndex = row;
+    e.ToolName = interpret::LayerName(layers[static_cast<std::size_t>(row)].Name);
+    ED.push_back(e);
+    return ED.back();
+}
+
+exporter::ExportSource ElementList::source() const
+{
+    return {ED, static_cast<std::int32_t>(ED.size()) - 1, layers, rapids};
+}
+
 } // namespace exporttest

@@ -4,6 +4,7 @@
 #include "export/NCWriter.h"
 #include "interpret/ElementData.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,5 +51,21 @@ std::string goldenText(const std::string &name);
 
 /// The text's lines joined by CR LF, a CR LF after the last.
 std::string lines(const std::vector<std::string> &text);
+
+/// A hand-made element list for a writer: slot 0 unused, the layer rows as added after
+/// the unused row 0.
+struct ElementList
+{
+    std::vector<interpret::ElementData> ED{interpret::ElementData{}};
+    interpret::LayerList layers{interpret::LayerRow{}};
+    bool rapids = true;
+
+    /// Adds a layer row; returns its index.
+    int layer(const std::string &name, bool visible = true);
+    /// Adds an element of the kind on the row, its tool named as the row.
+    interpret::ElementData &add(std::int16_t kind, int row);
+    /// The list as the writers read it.
+    exporter::ExportSource source() const;
+};
 
 } // namespace exporttest

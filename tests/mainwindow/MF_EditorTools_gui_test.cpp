@@ -18,7 +18,7 @@
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
-#include "resources_support.h"
+#include "mainwindow_support.h"
 
 #include <gtest/gtest.h>
 
@@ -42,32 +42,13 @@ using platform::CmaxRange;
 
 const char *program = "N10 G1 X10\r\nN20 g1 X-10\r\nN30 G10 X10\r\nN40 M30";
 
-class EditorTools : public testing::Test
+class EditorTools : public restest::MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        restest::useShippedSettings();
-        f_DOC::controlFactory = [this] {
-            fakes.push_back(com::makeObject<vektra::VektraFake>());
-            return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
-        };
-        window = restest::loadMainWindow();
-        ASSERT_NE(window, nullptr);
-    }
     void TearDown() override
     {
         EditorDialog::showModal = nullptr;
-        restest::unloadMainWindow();
-        f_DOC::controlFactory = nullptr;
-    }
-    f_DOC *open(const std::string &name, const std::string &text)
-    {
-        const std::string path = testenv::folders().scratch + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        m_Files::doOpen(path);
-        QCoreApplication::processEvents();
-        return m_Files::Docs[m_Files::DocCount];
+        MainWindowTest::TearDown();
     }
     // The next dialog that opens is shown and handed to the body, then closed.
     template <typename Dialog> void onNextDialog(std::function<void(Dialog &)> body)
@@ -105,9 +86,7 @@ protected:
         return m_Registry::INIGet(section, key);
     }
 
-    MF *window = nullptr;
     int opened = 0;
-    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
     platform::msgbox::Script boxes;
 };
 

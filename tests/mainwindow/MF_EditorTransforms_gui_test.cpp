@@ -17,7 +17,7 @@
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
-#include "resources_support.h"
+#include "mainwindow_support.h"
 
 #include <gtest/gtest.h>
 
@@ -40,32 +40,13 @@ namespace {
 using editortools::EditorDialog;
 using platform::CmaxRange;
 
-class EditorTransforms : public testing::Test
+class EditorTransforms : public restest::MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        restest::useShippedSettings();
-        f_DOC::controlFactory = [this] {
-            fakes.push_back(com::makeObject<vektra::VektraFake>());
-            return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
-        };
-        window = restest::loadMainWindow();
-        ASSERT_NE(window, nullptr);
-    }
     void TearDown() override
     {
         EditorDialog::showModal = nullptr;
-        restest::unloadMainWindow();
-        f_DOC::controlFactory = nullptr;
-    }
-    f_DOC *open(const std::string &name, const std::string &text)
-    {
-        const std::string path = testenv::folders().scratch + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        m_Files::doOpen(path);
-        QCoreApplication::processEvents();
-        return m_Files::Docs[m_Files::DocCount];
+        MainWindowTest::TearDown();
     }
     // The dialog that the command opens is shown and handed to the body; whatever the
     // body leaves open is closed afterwards. still tells whether it was open then.
@@ -118,9 +99,7 @@ protected:
         return m_Registry::INIGet(section, key);
     }
 
-    MF *window = nullptr;
     int opened = 0;
-    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
     platform::msgbox::Script boxes;
 };
 

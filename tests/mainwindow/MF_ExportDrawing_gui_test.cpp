@@ -16,7 +16,7 @@
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
-#include "resources_support.h"
+#include "mainwindow_support.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +51,14 @@ std::string fileText(const std::string &path)
 /// Pens 2, 5 and 1, in this order of first use: layer rows 1, 2 and 3.
 const char *const threePens = "IN;SP2;PU400,400;PD800,400;SP5;PU0,0;PD0,400;SP1;PU0,0;CI40;\r\n";
 
-class DrawingExport : public testing::Test
+class DrawingExport : public restest::MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        restest::useShippedSettings();
-        f_DOC::controlFactory = [this] {
-            fakes.push_back(com::makeObject<vektra::VektraFake>());
-            return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
-        };
-        window = restest::loadMainWindow();
-        ASSERT_NE(window, nullptr);
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Files::SaveDialog = [this](const std::string &title, const std::string &,
                                      const std::string &fileName, const std::string &filter) {
             titles.push_back(title);
@@ -78,15 +74,11 @@ protected:
     {
         f_Export_FromHPGL::showModal = nullptr;
         m_Files::SaveDialog = nullptr;
-        restest::unloadMainWindow();
-        f_DOC::controlFactory = nullptr;
+        MainWindowTest::TearDown();
     }
     f_DOC *open(const std::string &name, const std::string &text)
     {
-        const std::string path = dir + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        m_Files::doOpen(path);
-        QCoreApplication::processEvents();
+        writeAndOpen(dir + name, text);
         return m_Files::ActiveDocument();
     }
     static QString cell(f_Export_FromHPGL &d, int row, int column)
@@ -108,8 +100,6 @@ protected:
         d.Grid->setCurrentCell(row, column);
     }
 
-    MF *window = nullptr;
-    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
     platform::msgbox::Script boxes;
     std::vector<std::string> titles, proposed, filters;
     std::string target;

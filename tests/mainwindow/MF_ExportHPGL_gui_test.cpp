@@ -16,7 +16,7 @@
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
-#include "resources_support.h"
+#include "mainwindow_support.h"
 
 #include <gtest/gtest.h>
 
@@ -55,18 +55,14 @@ int count(const std::string &text, const std::string &part)
     return n;
 }
 
-class HPGLExport : public testing::Test
+class HPGLExport : public restest::MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        restest::useShippedSettings();
-        f_DOC::controlFactory = [this] {
-            fakes.push_back(com::makeObject<vektra::VektraFake>());
-            return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
-        };
-        window = restest::loadMainWindow();
-        ASSERT_NE(window, nullptr);
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Files::SaveDialog = [this](const std::string &, const std::string &,
                                      const std::string &fileName, const std::string &filter) {
             proposed.push_back(fileName);
@@ -81,15 +77,11 @@ protected:
     {
         f_Export_HPGL::showModal = nullptr;
         m_Files::SaveDialog = nullptr;
-        restest::unloadMainWindow();
-        f_DOC::controlFactory = nullptr;
+        MainWindowTest::TearDown();
     }
     f_DOC *open(const std::string &name, const std::string &text)
     {
-        const std::string path = dir + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        m_Files::doOpen(path);
-        QCoreApplication::processEvents();
+        writeAndOpen(dir + name, text);
         return m_Files::ActiveDocument();
     }
     std::string sample(const std::string &name)
@@ -100,8 +92,6 @@ protected:
         return ss.str();
     }
 
-    MF *window = nullptr;
-    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
     platform::msgbox::Script boxes;
     std::vector<std::string> proposed, filters;
     std::string target;

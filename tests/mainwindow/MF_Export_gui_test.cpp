@@ -17,7 +17,7 @@
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
-#include "resources_support.h"
+#include "mainwindow_support.h"
 
 #include <gtest/gtest.h>
 
@@ -53,18 +53,14 @@ struct SaveCall
     std::string title, folder, fileName, filter;
 };
 
-class ExportMenu : public testing::Test
+class ExportMenu : public restest::MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        restest::useShippedSettings();
-        f_DOC::controlFactory = [this] {
-            fakes.push_back(com::makeObject<vektra::VektraFake>());
-            return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
-        };
-        window = restest::loadMainWindow();
-        ASSERT_NE(window, nullptr);
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Files::SaveDialog = [this](const std::string &title, const std::string &folder,
                                      const std::string &fileName, const std::string &filter) {
             saves.push_back({title, folder, fileName, filter});
@@ -80,15 +76,11 @@ protected:
         f_ExportASCII::showModal = nullptr;
         delete f_ExportASCII::loaded();
         m_Files::SaveDialog = nullptr;
-        restest::unloadMainWindow();
-        f_DOC::controlFactory = nullptr;
+        MainWindowTest::TearDown();
     }
     f_DOC *open(const std::string &name, const std::string &text)
     {
-        const std::string path = dir + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        m_Files::doOpen(path);
-        QCoreApplication::processEvents();
+        writeAndOpen(dir + name, text);
         return m_Files::ActiveDocument();
     }
     std::vector<std::string> boxTexts() const
@@ -99,8 +91,6 @@ protected:
         return texts;
     }
 
-    MF *window = nullptr;
-    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
     platform::msgbox::Script boxes;
     std::vector<SaveCall> saves;
     std::string target;

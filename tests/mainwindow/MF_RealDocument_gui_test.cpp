@@ -7,12 +7,12 @@
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "platform/MessageBox.h"
-#include "platform/editor/CmaxCtl.h"
 #include "platform/com/Unknown.h"
+#include "platform/editor/CmaxCtl.h"
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
-#include "resources_support.h"
+#include "mainwindow_support.h"
 
 #include <gtest/gtest.h>
 
@@ -28,35 +28,9 @@
 
 namespace {
 
-class RealDocument : public testing::Test
+class RealDocument : public restest::MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        restest::useShippedSettings();
-        f_DOC::controlFactory = [this] {
-            fakes.push_back(com::makeObject<vektra::VektraFake>());
-            return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
-        };
-        window = restest::loadMainWindow();
-        ASSERT_NE(window, nullptr);
-    }
-    void TearDown() override
-    {
-        restest::unloadMainWindow();
-        f_DOC::controlFactory = nullptr;
-    }
-    f_DOC *open(const std::string &name, const std::string &text)
-    {
-        const std::string path = testenv::folders().scratch + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        m_Files::doOpen(path);
-        QCoreApplication::processEvents();
-        return m_Files::Docs[m_Files::DocCount];
-    }
-
-    MF *window = nullptr;
-    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
     platform::msgbox::Script boxes;
 };
 

@@ -14,7 +14,7 @@
 #include "vktcontract/VektraFake.h"
 
 #include "SealedEnvironment.h"
-#include "resources_support.h"
+#include "mainwindow_support.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +35,14 @@ constexpr const char *graphicsKeys[] = {"BackColor",           "BackColor2", "Do
                                         "DotColor2",           "DotWidth",   "OriginLinesWidth",
                                         "OriginLinesExtension"};
 
-class SettingsCommands : public testing::Test
+class SettingsCommands : public restest::MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        restest::useShippedSettings();
-        f_DOC::controlFactory = [this] {
-            fakes.push_back(com::makeObject<vektra::VektraFake>());
-            return vektra::VektraClient(com::ComPtr<com::IDispatch>(fakes.back().get()));
-        };
-        window = restest::loadMainWindow();
-        ASSERT_NE(window, nullptr);
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         dir = testenv::folders().scratch + "/settings/";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -55,16 +51,11 @@ protected:
     {
         f_Settings::showModal = nullptr;
         f_Settings::colorDialog = nullptr;
-        restest::unloadMainWindow();
-        f_DOC::controlFactory = nullptr;
+        MainWindowTest::TearDown();
     }
     f_DOC *open(const std::string &name)
     {
-        const std::string path = dir + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            << "G0 X0 Y0 Z1\r\nG1 X10 F100\r\nG2 X20 Y0 I5 J0\r\n";
-        m_Files::doOpen(path);
-        QCoreApplication::processEvents();
+        writeAndOpen(dir + name, "G0 X0 Y0 Z1\r\nG1 X10 F100\r\nG2 X20 Y0 I5 J0\r\n");
         return m_Files::ActiveDocument();
     }
     // The dialog as it is shown: its page, its owner and the open documents then.
@@ -93,8 +84,6 @@ protected:
         return n;
     }
 
-    MF *window = nullptr;
-    std::vector<com::ComPtr<vektra::VektraFake>> fakes;
     platform::msgbox::Script boxes;
     std::vector<Seen> seen;
     std::string dir;
