@@ -95,3 +95,85 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Samples,
                          });
 
 } // namespace
+
+namespace {
+
+// What a user sees of a document: the NC rectangle of the view and the zoom.
+struct Seen
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, zoom = 0;
+};
+
+Seen seenIn(f_DOC &doc)
+{
+    for (int i = 0; i < 300 && doc.View().OpenGLInfo().empty(); ++i)
+        vektratest::wait(10);
+    vektratest::wait(50);
+    Seen seen;
+    doc.View().GetCanvas(seen.x1, seen.y1, seen.x2, seen.y2);
+    seen.zoom = doc.View().ZoomScale();
+    return seen;
+}
+
+class FirstView : public testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(vektratest::registerControl());
+        restest::useShippedSettings();
+        f_DOC::controlFactory = nullptr;
+        window = restest::loadMainWindow();
+        ASSERT_NE(window, nullptr);
+        // As at a start: the command line is opened before the window is first shown.
+        window->hide();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { restest::unloadMainWindow(); }
+
+    MF *window = nullptr;
+    platform::msgbox::Script boxes;
+};
+
+// The command line is read before the main window is first shown, so the view has no
+// GL context and no size yet when the program is drawn and fitted; File > Open draws
+// into a shown view. Both must give the same first view.
+TEST_P(FirstView, aFileOfTheCommandLineStartsAsOneOpenedLater)
+{
+    const std::string path = testenv::sourceDir() + "/data/Samples/" + GetParam();
+    m_Files::LoadByCommand({path});
+    window->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_Files::DocCount, 1);
+    const Seen atStart = seenIn(*m_Files::Docs[1]);
+
+    m_Files::Docs[1]->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_Files::DocCount, 0);
+    m_Files::doOpen(path);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_Files::DocCount, 1);
+    const Seen later = seenIn(*m_Files::Docs[1]);
+
+    ASSERT_GT(later.x2 - later.x1, 0);
+    ASSERT_GT(later.y2 - later.y1, 0) << "a perspective view spans Y as well";
+    EXPECT_NE(later.zoom, 1.0) << "fitted";
+    const double tolX = 0.02 * (later.x2 - later.x1);
+    const double tolY = 0.02 * (later.y2 - later.y1);
+    EXPECT_NEAR(atStart.x1, later.x1, tolX);
+    EXPECT_NEAR(atStart.x2, later.x2, tolX);
+    EXPECT_NEAR(atStart.y1, later.y1, tolY);
+    EXPECT_NEAR(atStart.y2, later.y2, tolY);
+    EXPECT_NEAR(atStart.zoom, later.zoom, 0.02 * later.zoom);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FirstView,
+                         testing::Values("pens_hpgl.plt", "layers_dxf.dxf", "shaft_dinb.mpf"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param;
+                             return name.substr(name.find('_') + 1,
+                                                name.find('.') - name.find('_') - 1);
+                         });
+
+} // namespace

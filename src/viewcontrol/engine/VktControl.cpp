@@ -160,6 +160,12 @@ void VktControl::SetZoom(std::int32_t zoom)
 {
     if (!d->hasWindow())
         return;
+    // Before its first frame the view has no size of its own yet: a fit then waits for it.
+    d->zoomAllPending = zoom == vktZoomAll && !d->gl->isValid();
+    if (d->zoomAllPending) {
+        invalidate(*d);
+        return;
+    }
     updateCamera(*d);
     d->camera.setZoom(zoom, d->props.ZoomFactor, d->scene.computeSceneBox());
     invalidate(*d);
