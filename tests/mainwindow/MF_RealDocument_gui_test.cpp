@@ -101,3 +101,33 @@ TEST_F(RealDocument, aReadOnlyFileOpensReadOnlyInItsEditor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RealDocument, closingTheLastDocumentDisablesItsCommandsAndNoneReachesIt)
+{
+    f_DOC *doc = open("last.nc", "G1 X10 Y10\r\n");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(window->toolbarButton(window->tbr_Text, "save")->isEnabled());
+    window->mdi->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(m_Files::DocCount, 0);
+
+    for (const char *key : {"save", "print", "copy", "find", "bookmark"})
+        EXPECT_FALSE(window->toolbarButton(window->tbr_Text, key)->isEnabled()) << key;
+    for (const char *key : {"perspektive", "zoomalles", "layer", "animgo"})
+        EXPECT_FALSE(window->toolbarButton(window->tbr_Graph, key)->isEnabled()) << key;
+    for (const char *name : {"mnu_save", "mnu_saveas", "mnu_print", "mnu_properties"})
+        EXPECT_FALSE(window->menuItem(name)->isEnabled()) << name;
+    EXPECT_FALSE(window->cbo_Style->isEnabled());
+
+    // Whatever still calls them (a key, a stale menu) ends without a word.
+    for (const char *key : {"save", "saveas", "print", "prop", "close", "undo", "copy", "find",
+                            "perspektive", "zoomalles", "layer", "animgo",
+                            "aktualisieren", "fastfeedonoff", "bookmark"})
+        window->Mnu_Distribute(key);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
+}
+
+} // namespace
