@@ -154,8 +154,15 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
         mf::get().PopupMenu("H_mnu_edit", at);
     });
     editor->installEventFilter(this);
-    if (viewWindow)
+    // The window sees every key first, also in the view's own child windows (the GL
+    // window the control makes now and each one it makes anew).
+    if (viewWindow) {
         viewWindow->installEventFilter(this);
+        for (QWidget *child : viewWindow->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    // Whatever gives the window the focus gives it to the editor.
+    setFocusProxy(editor);
     viewEvents = std::make_unique<ViewEvents>(*this);
     view.advise(*viewEvents);
     syncContract();
@@ -324,6 +331,10 @@ void f_DOC::SplitVerhaeltnis()
 
 bool f_DOC::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == viewWindow && event->type() == QEvent::ChildAdded) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
+    }
     if (watched == barV || watched == barH) {
         QFrame *bar = static_cast<QFrame *>(watched);
         switch (event->type()) {

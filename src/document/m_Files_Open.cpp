@@ -121,6 +121,9 @@ void showDocument(f_DOC &doc)
         doc.show();
     }
     doc.update();
+    // A new document is where the user types next.
+    doc.activateWindow();
+    doc.setFocus();
 }
 
 /// The first layout happens in the window's resize; a window that is not on screen yet

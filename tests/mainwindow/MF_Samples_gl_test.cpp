@@ -7,6 +7,8 @@
 #include "core/m_App.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
+#include "mainwindow/CommandTargets.h"
+#include "core/ProgramOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/editor/CmaxCtl.h"
 
@@ -16,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QTest>
+
+#include <fstream>
 
 namespace {
 
@@ -175,5 +182,81 @@ INSTANTIATE_TEST_SUITE_P(Shipped, FirstView,
                              return name.substr(name.find('_') + 1,
                                                 name.find('.') - name.find('_') - 1);
                          });
+
+} // namespace
+
+namespace {
+
+class Keys : public FirstView
+{
+};
+
+std::string program(int moves)
+{
+    std::string text;
+    for (int i = 1; i <= moves; ++i)
+        text += "G1 X" + std::to_string(i) + " Y" + std::to_string(i % 3) + "\r\n";
+    return text;
+}
+
+// The user opens a program and types at once; then the main window's keys are pressed
+// with the focus in the editor, in the view and in the dialect combo.
+TEST_F(Keys, anOpenedDocumentHasTheFocusAndTheKeysWorkWhereverTheFocusIs)
+{
+    window->show();
+    // Other tests share the display: this window is made the active one for Qt, which
+    // is what the keys and the focus follow.
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    const std::string path = testenv::folders().scratch + "/keys.nc";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << program(3);
+    m_Files::doOpen(path);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_Files::DocCount, 1);
+    f_DOC *doc = m_Files::Docs[1];
+    seenIn(*doc);
+    QApplication::setActiveWindow(window);
+    QWidget *editor = window->focusWidget();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(doc->Editor().isAncestorOf(editor) || editor == &doc->Editor())
+        << "the new document's editor takes the typing";
+    QWidget *gl = nullptr; // the control's GL window inside the view's window
+    for (QWidget *child : doc->BPWindow()->findChildren<QWidget *>())
+        gl = child->focusPolicy() == Qt::StrongFocus ? child : gl;
+    ASSERT_NE(gl, nullptr);
+
+    int opens = 0;
+    mf::commandTargets().doOpenDialog = [&] { ++opens; };
+    struct Place
+    {
+        const char *name;
+        QWidget *widget;
+    };
+    int moves = 4;
+    for (const Place &place : {Place{"editor", editor}, Place{"view", gl},
+                               Place{"dialect combo", window->cbo_Style}}) {
+        SCOPED_TRACE(place.name);
+        QApplication::setActiveWindow(window);
+        place.widget->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->focusWidget(), place.widget);
+
+        mf::AnimationStop = false;
+        QTest::keyClick(place.widget, Qt::Key_Escape);
+        EXPECT_TRUE(mf::AnimationStop) << "Esc stops the animation";
+
+        const int before = opens;
+        QTest::keyClick(place.widget, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(opens, before + 1) << "Ctrl+O";
+
+        doc->Editor().SetText(program(moves));
+        doc->StopUpdateTimer();
+        QTest::keyClick(place.widget, Qt::Key_F5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(doc->View().GetCount(0), moves) << "F5 draws the text again";
+        ++moves;
+    }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
+}
 
 } // namespace
