@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -563,10 +564,14 @@ void f_DOC::AttachTo(QMdiSubWindow &sub)
     // where deferred deletions would pull widgets from under it.
     connect(
         &sub, &QMdiSubWindow::windowStateChanged, this,
-        [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+        [this, window = &sub](Qt::WindowStates oldState, Qt::WindowStates newState) {
             const bool was = oldState & Qt::WindowActive;
             const bool is = newState & Qt::WindowActive;
-            if (is && !was)
+            // An activation that another one overtook while it waited would set the
+            // status and the tab to a document that is no longer shown.
+            const bool stillActive =
+                window->mdiArea() && window->mdiArea()->activeSubWindow() == window;
+            if (is && !was && stillActive)
                 Activated();
             else if (was && !is)
                 Deactivated();

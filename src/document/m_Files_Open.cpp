@@ -126,6 +126,17 @@ void showDocument(f_DOC &doc)
     doc.setFocus();
 }
 
+/// The document just made is the active one, and the status and the tab say so: its
+/// window's own activation ran before it had a tab and a text.
+void activate(f_DOC &doc)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(doc.parentWidget())) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    }
+    doc.Activated();
+}
+
 /// The first layout happens in the window's resize; a window that is not on screen yet
 /// (the main window still hidden) is laid out here, so nothing waits for it.
 void makeReady(f_DOC &doc)
@@ -231,6 +242,9 @@ void openNow(const std::string &path)
         StoreFileTime(path, slot);
         line = __LINE__;
         doc->GrafikMachen("m_Files.doOpen");
+        if (!doc)
+            return;
+        activate(*doc);
         mf::get().Init_UpdateUI("m_Files.doOpen");
         mf::get().RDisp("doPen");
     } catch (const std::exception &error) {
@@ -338,6 +352,7 @@ void NewChild()
             return;
         line = __LINE__;
         mf::get().DocumentTab_Add(serial, m_Screen::ReiterTitle(name));
+        activate(*doc);
     } catch (const std::exception &error) {
         trap::Report(error, "mod_App.NewChild", line);
     }

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
 #include <QCoreApplication>
 #include <QMdiArea>
 
@@ -128,6 +130,55 @@ TEST_F(RealDocument, closingTheLastDocumentDisablesItsCommandsAndNoneReachesIt)
                             "aktualisieren", "fastfeedonoff", "bookmark"})
         window->Mnu_Distribute(key);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
+}
+
+} // namespace
+
+namespace {
+
+// Status, tab and the shown document after a start with several files, and after the
+// user picks another tab.
+TEST_F(RealDocument, statusAndTabFollowTheShownDocumentAfterAStartWithSeveralFiles)
+{
+    window->hide();
+    QCoreApplication::processEvents();
+    std::vector<std::string> paths;
+    for (int lines : {2, 5, 9}) {
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "G1 X" + std::to_string(i) + "\r\n";
+        paths.push_back(testenv::folders().scratch + "/start" + std::to_string(lines) + ".nc");
+        std::ofstream(paths.back(), std::ios::binary | std::ios::trunc) << text;
+    }
+    m_Files::LoadByCommand(paths);
+    window->show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(m_Files::DocCount, 3);
+
+    auto expectAgreement = [&] {
+        auto *shown = qobject_cast<f_DOC *>(window->ActiveForm());
+        ASSERT_NE(shown, nullptr);
+        ASSERT_GE(window->tb->currentIndex(), 0);
+        EXPECT_EQ(window->tb->tabData(window->tb->currentIndex()).toInt(),
+                  shown->property("Tag").toInt())
+            << "the highlighted tab is the shown document's";
+        const QString status = window->lbl_LineCol->text();
+        shown->Cmax_SelChange(&shown->Editor());
+        EXPECT_EQ(window->lbl_LineCol->text(), status) << "the status is the shown document's";
+    };
+    {
+        SCOPED_TRACE("after the start");
+        expectAgreement();
+    }
+    window->mdi->setActiveSubWindow(window->mdi->subWindowList().front());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    {
+        SCOPED_TRACE("the first one activated");
+        expectAgreement();
+    }
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 } // namespace
