@@ -675,6 +675,12 @@ f_DOC::PumpGuard::~PumpGuard()
 
 void f_DOC::ReadEnded()
 {
+    // The element list is new: what is shown of the caret line (geometry pane, pointer,
+    // X/Y/Z box, status counts) is taken from it at once, not when the caret next moves.
+    // A document in the background does so when it is activated.
+    LastCaretLine = -1;
+    if (!closing && !busy() && m_Files::ActiveDocument() == this)
+        Cmax_SelChange(editor);
     finishPendingClose();
 }
 

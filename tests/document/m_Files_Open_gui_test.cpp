@@ -61,7 +61,14 @@ TEST_F(OpenFiles, aProgramOpensBesideItsBackplot)
     EXPECT_TRUE(boxes->shown().empty()) << titlesOf(boxes->shown());
 
     vektra::VektraFake &fake = fakeOf(1);
-    const auto moves = fake.callsOf("AddMoveEx");
+    // The backplot's moves carry their line as id; the caret line's highlight (id 0)
+    // follows the reading.
+    auto moves = fake.callsOf("AddMoveEx");
+    std::erase_if(moves, [](const auto &call) {
+        std::int32_t id = 0;
+        call.args[1].toI4(id);
+        return id == 0;
+    });
     ASSERT_EQ(moves.size(), 4u);
     std::int32_t id = 0, style = 0;
     moves[0].args[1].toI4(id);

@@ -7,6 +7,7 @@
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "platform/MessageBox.h"
+#include "platform/RichTextBox.h"
 #include "platform/editor/CmaxCtl.h"
 #include "platform/com/Unknown.h"
 #include "vktcontract/VektraFake.h"
@@ -178,6 +179,50 @@ TEST_F(RealDocument, statusAndTabFollowTheShownDocumentAfterAStartWithSeveralFil
         SCOPED_TRACE("the first one activated");
         expectAgreement();
     }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The caret stays where it is while the text is read again: what is shown of its line
+// (the geometry pane, the status counts) is the new reading at once.
+TEST_F(RealDocument, whatIsShownOfTheCaretLineFollowsEachNewReading)
+{
+    f_DOC *doc = open("reread.nc", "G1 X1 Y1\r\nG1 X2 Y2\r\n");
+    ASSERT_NE(doc, nullptr);
+    auto *geo = doc->findChild<platform::RichTextBox *>("rtf_GeoInfo");
+    ASSERT_NE(geo, nullptr);
+    doc->Editor().SetCaretPos(1, 0);
+    QCoreApplication::processEvents();
+    const std::string before = geo->Text();
+    ASSERT_NE(before.find('2'), std::string::npos) << before;
+
+    // The second line changes, the caret stays on it, the text is read again.
+    platform::CmaxRange line2{};
+    line2.StartLineNo = line2.EndLineNo = 1;
+    line2.StartColNo = 0;
+    line2.EndColNo = 8;
+    doc->Editor().SetSel(line2, false);
+    doc->Editor().SetSelText("G1 X9 Y9\r\nG1 X5 Y5");
+    doc->Editor().SetCaretPos(1, 0);
+    QCoreApplication::processEvents();
+    const std::string status = window->lbl_LineCol->text().toStdString();
+    doc->GrafikMachen("test");
+    QCoreApplication::processEvents();
+    EXPECT_NE(geo->Text(), before) << "the pane shows the new element of the line";
+    EXPECT_NE(geo->Text().find('9'), std::string::npos) << geo->Text();
+
+    // A reload of a longer file: the counts are the new text's.
+    const std::string path = doc->Doc_FileFullName();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4\r\n";
+    std::string error;
+    ASSERT_TRUE(doc->Editor().OpenFile(path)) << "reload";
+    doc->GrafikMachen("reload");
+    QCoreApplication::processEvents();
+    EXPECT_NE(window->lbl_LineCol->text().toStdString().find("(5 "), std::string::npos)
+        << window->lbl_LineCol->text().toStdString();
     EXPECT_TRUE(boxes.shown().empty());
 }
 

@@ -253,7 +253,10 @@ TEST_F(Keys, anOpenedDocumentHasTheFocusAndTheKeysWorkWhereverTheFocusIs)
         doc->StopUpdateTimer();
         QTest::keyClick(place.widget, Qt::Key_F5);
         QCoreApplication::processEvents();
-        EXPECT_EQ(doc->View().GetCount(0), moves) << "F5 draws the text again";
+        std::int32_t read = 0;
+        for (std::int32_t i = 1; i <= doc->ED_Count; ++i)
+            read += doc->ED[static_cast<std::size_t>(i)].Kind != interpret::KindEmpty ? 1 : 0;
+        EXPECT_EQ(read, moves) << "F5 reads the text again";
         ++moves;
     }
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
