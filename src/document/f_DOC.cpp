@@ -314,10 +314,16 @@ void f_DOC::SplitVerhaeltnis()
         return;
     splitting = true;
     try {
-        // A bar at the very edge gives no ratio: the window keeps the ratios it has.
-        if (barV->x() != 0 && barH->y() != 0) {
-            const float RX = static_cast<float>(width()) / static_cast<float>(barV->x());
-            const float RY = static_cast<float>(height()) / static_cast<float>(barH->y());
+        // A bar at the very edge gives no ratio: that one stays as it is. The horizontal
+        // bar of a window made while the info pane was hidden has never been placed, and
+        // must not keep the vertical bar from moving.
+        const float RX = barV->x() != 0
+                             ? static_cast<float>(width()) / static_cast<float>(barV->x())
+                             : static_cast<float>(MySplitX);
+        const float RY = barH->y() != 0
+                             ? static_cast<float>(height()) / static_cast<float>(barH->y())
+                             : static_cast<float>(MySplitY);
+        {
             MySplitX = RX;
             MySplitY = RY;
             Init_ArangeWindow(RX, RY);
