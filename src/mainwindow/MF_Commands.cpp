@@ -12,6 +12,7 @@
 #include "core/m_Screen.h"
 #include "core/m_VBExtensions.h"
 #include "document/m_Files_Open.h"
+#include "document/m_VKT.h"
 #include "platform/AsciiCase.h"
 
 #include <QDateTime>
@@ -96,6 +97,7 @@ void MF::registerDocumentTargets()
     targets.mnuProperties_Click = [] { m_Files::mnuProperties_Click(); };
     targets.OpenFolder = [] { m_Files::OpenFolder(); };
     targets.CopyPathToClipboard = [] { m_Files::CopyPathToClipboard(); };
+    targets.ToggleMarkEndsBackplot = [] { m_VKT::ToggleMarkEndsBackplot(); };
 }
 
 mf::ActiveDocument *MF::activeDocument() const

@@ -263,3 +263,40 @@ TEST_F(Keys, anOpenedDocumentHasTheFocusAndTheKeysWorkWhereverTheFocusIs)
 }
 
 } // namespace
+
+namespace {
+
+// F2, the Graphics menu and the toolbar button mark the end points of every element in
+// the view, and take the marks away again.
+TEST_F(Keys, markEndPointsDrawsTheDotsInTheViewAndTakesThemAway)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    const std::string path = testenv::folders().scratch + "/ends.nc";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << program(6);
+    m_Files::doOpen(path);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_Files::DocCount, 1);
+    f_DOC *doc = m_Files::Docs[1];
+    seenIn(*doc);
+    ASSERT_EQ(doc->View().GetCount(2), 0);
+
+    QApplication::setActiveWindow(window);
+    QWidget *editor = window->focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_F2);
+    EXPECT_TRUE(mf::MarkEndsBackplot);
+    EXPECT_EQ(doc->View().GetCount(2), 4 * 6) << "four dots per move";
+    EXPECT_TRUE(window->menuItem("mnu_bunt")->isChecked());
+
+    window->menuItem("mnu_bunt")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mf::MarkEndsBackplot);
+    EXPECT_EQ(doc->View().GetCount(2), 0);
+
+    window->Mnu_Distribute("backplot_points");
+    EXPECT_EQ(doc->View().GetCount(2), 4 * 6);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
+}
+
+} // namespace
