@@ -311,12 +311,16 @@ void LoadByCommand(const std::vector<std::string> &arguments)
                 doNew();
             return;
         }
-        if (paths.size() > static_cast<std::size_t>(MaxDocs))
+        // The files beyond the limit are not opened; the user is told so once.
+        const bool tooMany = paths.size() > static_cast<std::size_t>(MaxDocs);
+        if (tooMany)
             paths.resize(MaxDocs);
         for (const std::string &path : paths) {
             doOpen(path);
             QCoreApplication::processEvents();
         }
+        if (tooMany)
+            showLimitMessage();
     } catch (const std::exception &error) {
         trap::Report(error, "m_Files.LoadByCommand", __LINE__);
     }

@@ -206,6 +206,18 @@ TEST_F(OpenFiles, twentyDocumentsAreTheLimit)
     EXPECT_EQ(boxes->shown()[0].text, "No more than 20 documents can be open.");
 }
 
+TEST_F(OpenFiles, aCommandLineBeyondTheLimitOpensTwentyAndSaysSoOnce)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 23; ++i)
+        paths.push_back(writeFile("many" + std::to_string(i) + ".nc", "G1 X1\r\n"));
+    m_Files::LoadByCommand(paths);
+    settle();
+    EXPECT_EQ(DocCount, 20);
+    EXPECT_EQ(titlesOf(boxes->shown()), "Limit;");
+    EXPECT_EQ(m_Files::Docs[20]->Doc_FileFullName(), paths[19]);
+}
+
 TEST_F(OpenFiles, aFileThatCannotBeReadLeavesNoDocument)
 {
     // A FIFO exists but is no regular file the reader takes.
