@@ -176,6 +176,7 @@ void VktHostWidget::recreateView()
         state_.savedView.valid = false;
     }
     state_.zoomAllPending = false;
+    state_.refitOnResize = false;
     if (isVisible())
         view_->show();
 }
@@ -292,6 +293,10 @@ void VktGLWidget::resizeGL(int, int)
 {
     VktControlState &s = state_;
     updateCamera(s);
+    if (s.refitOnResize) {
+        s.camera.setZoom(vktZoomAll, s.props.ZoomFactor, s.scene.computeSceneBox());
+        updateCamera(s);
+    }
     const std::size_t bytes = static_cast<std::size_t>(std::max(pixelWidth(), 0))
                               * static_cast<std::size_t>(std::max(pixelHeight(), 0)) * 4;
     s.frameBuffer.assign(bytes, 0);
@@ -309,6 +314,7 @@ void VktGLWidget::paintGL()
     if (state_.zoomAllPending) {
         // Only now is the size the user sees known.
         state_.zoomAllPending = false;
+        state_.refitOnResize = true;
         updateCamera(state_);
         state_.camera.setZoom(vktZoomAll, state_.props.ZoomFactor,
                               state_.scene.computeSceneBox());
@@ -320,6 +326,7 @@ void VktGLWidget::paintGL()
 
 void VktGLWidget::mousePressEvent(QMouseEvent *event)
 {
+    state_.refitOnResize = false;
     const QPoint p = event->position().toPoint();
     const QPoint g = event->globalPosition().toPoint();
     const int keys = keysOf(event->modifiers());
@@ -362,6 +369,7 @@ void VktGLWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 void VktGLWidget::wheelEvent(QWheelEvent *event)
 {
+    state_.refitOnResize = false;
     const QPoint p = event->position().toPoint();
     mouseWheel(state_, event->angleDelta().y(), p.x(), p.y(), keysOf(event->modifiers()));
     event->accept();
