@@ -232,6 +232,13 @@ TEST_F(Keys, anOpenedDocumentHasTheFocusAndTheKeysWorkWhereverTheFocusIs)
         const char *name;
         QWidget *widget;
     };
+    // Other tests' windows may take the activation at any time: it is given back before
+    // each key.
+    const auto press = [&](QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QApplication::setActiveWindow(window);
+        widget->setFocus();
+        QTest::keyClick(widget, key, modifiers);
+    };
     int moves = 4;
     for (const Place &place : {Place{"editor", editor}, Place{"view", gl},
                                Place{"dialect combo", window->cbo_Style}}) {
@@ -242,16 +249,16 @@ TEST_F(Keys, anOpenedDocumentHasTheFocusAndTheKeysWorkWhereverTheFocusIs)
         ASSERT_EQ(window->focusWidget(), place.widget);
 
         mf::AnimationStop = false;
-        QTest::keyClick(place.widget, Qt::Key_Escape);
+        press(place.widget, Qt::Key_Escape);
         EXPECT_TRUE(mf::AnimationStop) << "Esc stops the animation";
 
         const int before = opens;
-        QTest::keyClick(place.widget, Qt::Key_O, Qt::ControlModifier);
+        press(place.widget, Qt::Key_O, Qt::ControlModifier);
         EXPECT_EQ(opens, before + 1) << "Ctrl+O";
 
         doc->Editor().SetText(program(moves));
         doc->StopUpdateTimer();
-        QTest::keyClick(place.widget, Qt::Key_F5);
+        press(place.widget, Qt::Key_F5);
         QCoreApplication::processEvents();
         std::int32_t read = 0;
         for (std::int32_t i = 1; i <= doc->ED_Count; ++i)
@@ -284,6 +291,8 @@ TEST_F(Keys, markEndPointsDrawsTheDotsInTheViewAndTakesThemAway)
     QApplication::setActiveWindow(window);
     QWidget *editor = window->focusWidget();
     ASSERT_NE(editor, nullptr);
+    QApplication::setActiveWindow(window);
+    editor->setFocus();
     QTest::keyClick(editor, Qt::Key_F2);
     EXPECT_TRUE(mf::MarkEndsBackplot);
     EXPECT_EQ(doc->View().GetCount(2), 4 * 6) << "four dots per move";
