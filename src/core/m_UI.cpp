@@ -13,6 +13,8 @@
 #include <QPalette>
 
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace m_UI {
 
@@ -29,10 +31,30 @@ std::string trimBlanks(std::string_view s)
 
 } // namespace
 
+/// The language number of the user's locale, as an installer's choice would set it:
+/// 0 German for a German locale, else 1 English. The locale is the first of LC_ALL,
+/// LC_MESSAGES and LANG that is set.
+static int localeLanguage()
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return std::string_view(value).substr(0, 2) == "de" ? 0 : 1;
+    }
+    return 1;
+}
+
 void UI_Language_Get()
 {
     using m_App::AppEnv;
     DataFolder = platform::folders::dataFolder();
+
+    // The first start stores the language of the locale, so that later starts and the
+    // language menu see one choice.
+    constexpr const char *none = "\x01none";
+    if (m_Registry::HKCUGet("Software\\KERVO\\QUARN", "StartupLanguage", none) == none)
+        m_Registry::HKCUPut("Software\\KERVO\\QUARN", "StartupLanguage",
+                            std::to_string(localeLanguage()));
 
     const double number = std::floor(
         m_Strings::Val(m_Registry::HKCUGet("Software\\KERVO\\QUARN", "StartupLanguage", "0")));

@@ -97,6 +97,8 @@ public:
     virtual ~ActiveDocument() = default;
     /// The document's slot, 1 to 20; 0 only for the hidden template document.
     virtual int FNum() const { return 0; }
+    /// True once the window's close has gone on: it holds no slot and takes no command.
+    virtual bool Closing() const { return false; }
     /// The editor and the view; null while the window has none.
     virtual DocEditor *Cmax() { return nullptr; }
     virtual DocView *BP() { return nullptr; }

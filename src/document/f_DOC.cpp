@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -154,8 +155,15 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
         mf::get().PopupMenu("H_mnu_edit", at);
     });
     editor->installEventFilter(this);
-    if (viewWindow)
+    // The window sees every key first, also in the view's own child windows (the GL
+    // window the control makes now and each one it makes anew).
+    if (viewWindow) {
         viewWindow->installEventFilter(this);
+        for (QWidget *child : viewWindow->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    // Whatever gives the window the focus gives it to the editor.
+    setFocusProxy(editor);
     viewEvents = std::make_unique<ViewEvents>(*this);
     view.advise(*viewEvents);
     syncContract();
@@ -306,10 +314,16 @@ void f_DOC::SplitVerhaeltnis()
         return;
     splitting = true;
     try {
-        // A bar at the very edge gives no ratio: the window keeps the ratios it has.
-        if (barV->x() != 0 && barH->y() != 0) {
-            const float RX = static_cast<float>(width()) / static_cast<float>(barV->x());
-            const float RY = static_cast<float>(height()) / static_cast<float>(barH->y());
+        // A bar at the very edge gives no ratio: that one stays as it is. The horizontal
+        // bar of a window made while the info pane was hidden has never been placed, and
+        // must not keep the vertical bar from moving.
+        const float RX = barV->x() != 0
+                             ? static_cast<float>(width()) / static_cast<float>(barV->x())
+                             : static_cast<float>(MySplitX);
+        const float RY = barH->y() != 0
+                             ? static_cast<float>(height()) / static_cast<float>(barH->y())
+                             : static_cast<float>(MySplitY);
+        {
             MySplitX = RX;
             MySplitY = RY;
             Init_ArangeWindow(RX, RY);
@@ -324,6 +338,10 @@ void f_DOC::SplitVerhaeltnis()
 
 bool f_DOC::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == viewWindow && event->type() == QEvent::ChildAdded) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
+    }
     if (watched == barV || watched == barH) {
         QFrame *bar = static_cast<QFrame *>(watched);
         switch (event->type()) {
@@ -552,10 +570,14 @@ void f_DOC::AttachTo(QMdiSubWindow &sub)
     // where deferred deletions would pull widgets from under it.
     connect(
         &sub, &QMdiSubWindow::windowStateChanged, this,
-        [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+        [this, window = &sub](Qt::WindowStates oldState, Qt::WindowStates newState) {
             const bool was = oldState & Qt::WindowActive;
             const bool is = newState & Qt::WindowActive;
-            if (is && !was)
+            // An activation that another one overtook while it waited would set the
+            // status and the tab to a document that is no longer shown.
+            const bool stillActive =
+                window->mdiArea() && window->mdiArea()->activeSubWindow() == window;
+            if (is && !was && stillActive)
                 Activated();
             else if (was && !is)
                 Deactivated();
@@ -659,6 +681,12 @@ f_DOC::PumpGuard::~PumpGuard()
 
 void f_DOC::ReadEnded()
 {
+    // The element list is new: what is shown of the caret line (geometry pane, pointer,
+    // X/Y/Z box, status counts) is taken from it at once, not when the caret next moves.
+    // A document in the background does so when it is activated.
+    LastCaretLine = -1;
+    if (!closing && !busy() && m_Files::ActiveDocument() == this)
+        Cmax_SelChange(editor);
     finishPendingClose();
 }
 

@@ -199,6 +199,20 @@ void showDocument(f_DOC &doc)
         doc.show();
     }
     doc.update();
+    // A new document is where the user types next.
+    doc.activateWindow();
+    doc.setFocus();
+}
+
+/// The document just made is the active one, and the status and the tab say so: its
+/// window's own activation ran before it had a tab and a text.
+void activate(f_DOC &doc)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(doc.parentWidget())) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    }
+    doc.Activated();
 }
 
 /// The first layout happens in the window's resize; a window that is not on screen yet
@@ -313,6 +327,9 @@ void openNow(const std::string &path)
         StoreFileTime(path, slot);
         line = __LINE__;
         doc->GrafikMachen("m_Files.doOpen");
+        if (!doc)
+            return;
+        activate(*doc);
         mf::get().Init_UpdateUI("m_Files.doOpen");
         mf::get().RDisp("doPen");
     } catch (const std::bad_alloc &) {
@@ -386,12 +403,16 @@ void LoadByCommand(const std::vector<std::string> &arguments)
                 doNew();
             return;
         }
-        if (paths.size() > static_cast<std::size_t>(MaxDocs))
+        // The files beyond the limit are not opened; the user is told so once.
+        const bool tooMany = paths.size() > static_cast<std::size_t>(MaxDocs);
+        if (tooMany)
             paths.resize(MaxDocs);
         for (const std::string &path : paths) {
             doOpen(path);
             QCoreApplication::processEvents();
         }
+        if (tooMany)
+            showLimitMessage();
     } catch (const std::exception &error) {
         trap::Report(error, "m_Files.LoadByCommand", __LINE__);
     }
@@ -427,6 +448,7 @@ void NewChild()
             return;
         line = __LINE__;
         mf::get().DocumentTab_Add(serial, m_Screen::ReiterTitle(name));
+        activate(*doc);
     } catch (const std::exception &error) {
         trap::Report(error, "mod_App.NewChild", line);
     }

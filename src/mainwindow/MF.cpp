@@ -73,6 +73,8 @@ public:
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         const int code = key->key();
+        if (type == QEvent::KeyPress && routeToDocument(watched, *key))
+            return true;
         if (!(key->modifiers() & Qt::ControlModifier) ||
             (code != Qt::Key_Tab && code != Qt::Key_Backtab && code != Qt::Key_F4 && code != Qt::Key_F6))
             return false;
@@ -94,6 +96,19 @@ public:
     }
 
 private:
+    // A key in a control of the main window outside the document area (the dialect
+    // combo, the speed slider, a toolbar, the tabs) goes to the active document's key
+    // handling as if the document had the focus: the keys work wherever the focus is.
+    bool routeToDocument(QObject *watched, const QKeyEvent &key)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (MF::instance() != window || !widget || !window->mdi || widget->window() != window ||
+            widget == window->mdi || window->mdi->isAncestorOf(widget))
+            return false;
+        auto *document = qobject_cast<f_DOC *>(window->ActiveForm());
+        return document && document->HandleShortcut(key.key(), key.modifiers());
+    }
+
     MF *window;
 };
 

@@ -12,6 +12,7 @@
 #include "core/m_Screen.h"
 #include "core/m_VBExtensions.h"
 #include "document/m_Files_Open.h"
+#include "document/m_VKT.h"
 #include "platform/AsciiCase.h"
 
 #include <QDateTime>
@@ -46,6 +47,12 @@ constexpr std::size_t notAvailableText = 2990;
 {
     throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
 }
+
+// A document command given while no document is there (a key, a stale menu): it ends
+// quietly, as the disabled command would have.
+struct NoDocument
+{
+};
 
 // The document number of a document window: its FNum property, else its own member; -1
 // for a window that has none (the frame's other windows).
@@ -90,18 +97,22 @@ void MF::registerDocumentTargets()
     targets.mnuProperties_Click = [] { m_Files::mnuProperties_Click(); };
     targets.OpenFolder = [] { m_Files::OpenFolder(); };
     targets.CopyPathToClipboard = [] { m_Files::CopyPathToClipboard(); };
+    targets.ToggleMarkEndsBackplot = [] { m_VKT::ToggleMarkEndsBackplot(); };
 }
 
 mf::ActiveDocument *MF::activeDocument() const
 {
-    return dynamic_cast<mf::ActiveDocument *>(ActiveForm());
+    auto *document = dynamic_cast<mf::ActiveDocument *>(ActiveForm());
+    return document && !document->Closing() ? document : nullptr;
 }
 
 int MF::DocCount() const
 {
     int count = 0;
     for (QMdiSubWindow *sub : mdi->subWindowList()) {
-        if (documentNumber(sub->widget()) > 0)
+        // A window that is closing has given its slot back already.
+        auto *document = dynamic_cast<mf::ActiveDocument *>(sub->widget());
+        if (documentNumber(sub->widget()) > 0 && !(document && document->Closing()))
             ++count;
     }
     return count;
@@ -117,7 +128,7 @@ void MF::Mnu_Distribute(const std::string &commandKey)
     auto document = [this]() -> mf::ActiveDocument & {
         mf::ActiveDocument *active = activeDocument();
         if (!active)
-            noObject();
+            throw NoDocument{};
         return *active;
     };
     auto editor = [&]() -> mf::DocEditor & {
@@ -183,7 +194,7 @@ void MF::Mnu_Distribute(const std::string &commandKey)
              trap::Step(where, [&] {
                  QMdiSubWindow *current = mdi->currentSubWindow();
                  if (!current)
-                     noObject();
+                     throw NoDocument{};
                  current->close();
              });
          }},
@@ -373,7 +384,10 @@ void MF::Mnu_Distribute(const std::string &commandKey)
         m_CCR_Common::MsgBoxW(commandKey + ": Keine Funktion?!", m_CCR_Common::vbOKOnly);
         return;
     }
-    entry->second();
+    try {
+        entry->second();
+    } catch (const NoDocument &) {
+    }
 }
 
 void MF::SearchNext_NCWord(int Kind)

@@ -1,5 +1,6 @@
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
+#include "core/m_Registry.h"
 #include "core/m_UI.h"
 
 #include "platform/MessageBox.h"
@@ -55,8 +56,12 @@ TEST_F(LanguageChoice, theStartupLanguagePicksItsEntryOfTheTable)
         std::string helpFile;
         std::int16_t index;
         std::string news;
+        const char *locale = "de_DE.UTF-8";
     } cases[] = {
-        {"missing: German", std::nullopt, "DEU", "DEU", 0, "HTM/DE/"},
+        {"missing, German locale: German", std::nullopt, "DEU", "DEU", 0, "HTM/DE/"},
+        {"missing, English locale: English", std::nullopt, "ENG", "ENG", 1, "HTM/EN/", "en_GB.UTF-8"},
+        {"missing, C locale: English", std::nullopt, "ENG", "ENG", 1, "HTM/EN/", "C"},
+        {"stored German wins over an English locale", "0", "DEU", "DEU", 0, "HTM/DE/", "en_US"},
         {"German", "0", "DEU", "DEU", 0, "HTM/DE/"},
         {"English", "1", "ENG", "ENG", 1, "HTM/EN/"},
         {"the whole part of the number", "1.9", "ENG", "ENG", 1, "HTM/EN/"},
@@ -73,8 +78,15 @@ TEST_F(LanguageChoice, theStartupLanguagePicksItsEntryOfTheTable)
         if (c.startup)
             platform::reg::setString(platform::reg::Root::CurrentUser, "Software\\KERVO\\QUARN",
                                      "StartupLanguage", *c.startup);
+        setenv("LC_ALL", c.locale, 1);
         m_UI::UI_Language_Get();
+        unsetenv("LC_ALL");
         EXPECT_EQ(m_UI::DataFolder, data) << c.name;
+        if (!c.startup) {
+            EXPECT_EQ(m_Registry::HKCUGet("Software\\KERVO\\QUARN", "StartupLanguage", "none"),
+                      std::to_string(c.index))
+                << c.name << ": the first start stores its choice";
+        }
         EXPECT_EQ(AppEnv.LanguageFile, data + "Lang/" + c.languageFile + ".TXC") << c.name;
         EXPECT_EQ(AppEnv.HelpFile, program + c.helpFile + ".CHM") << c.name;
         EXPECT_EQ(AppEnv.LanguageIndex, c.index) << c.name;

@@ -124,6 +124,34 @@ TEST_F(Window, releasingABarStoresTheNewRatio)
     }
 }
 
+// A window made while the info pane is hidden has never placed the horizontal bar: the
+// vertical bar is dragged by the mouse all the same, and only its ratio changes.
+TEST_F(Window, theVerticalBarMovesAlsoWhileTheInfoPaneWasNeverShown)
+{
+    m_Registry::INIPut("Window", "InfoHidden", "-1");
+    f_DOC *d = newDocument();
+    ASSERT_TRUE(f_DOC::GeoInfoHidden);
+    d->resize(800, 600);
+    d->show();
+    QCoreApplication::processEvents();
+    QFrame &bar = d->SplitterV();
+    const int start = bar.x();
+    ASSERT_NE(start, 200);
+    const float splitY = static_cast<float>(d->MySplitY);
+    const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(x, 10), bar.mapToGlobal(QPointF(x, 10)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&bar, &event);
+    };
+    mouse(QEvent::MouseButtonPress, 1, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 200 - start, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 1, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(bar.x(), 200);
+    EXPECT_EQ(d->Editor().width(), 200) << "the layout takes the new split";
+    EXPECT_NEAR(std::stod(m_Registry::INIGet("Window", "SplitX")), d->width() / 200.0, 1e-5);
+    EXPECT_FLOAT_EQ(static_cast<float>(d->MySplitY), splitY) << "the hidden pane keeps its ratio";
+}
+
 TEST_F(Window, shortcutsReachTheDispatcherAndOtherKeysReachTheEditor)
 {
     f_DOC *d = newDocument();

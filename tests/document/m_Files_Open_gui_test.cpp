@@ -63,7 +63,14 @@ TEST_F(OpenFiles, aProgramOpensBesideItsBackplot)
     EXPECT_TRUE(boxes->shown().empty()) << titlesOf(boxes->shown());
 
     vektra::VektraFake &fake = fakeOf(1);
-    const auto moves = fake.callsOf("AddMoveEx");
+    // The backplot's moves carry their line as id; the caret line's highlight (id 0)
+    // follows the reading.
+    auto moves = fake.callsOf("AddMoveEx");
+    std::erase_if(moves, [](const auto &call) {
+        std::int32_t id = 0;
+        call.args[1].toI4(id);
+        return id == 0;
+    });
     ASSERT_EQ(moves.size(), 4u);
     std::int32_t id = 0, style = 0;
     moves[0].args[1].toI4(id);
@@ -199,6 +206,18 @@ TEST_F(OpenFiles, twentyDocumentsAreTheLimit)
     EXPECT_EQ(DocSerial, 20);
     EXPECT_EQ(titlesOf(boxes->shown()), "Limit;Limit;");
     EXPECT_EQ(boxes->shown()[0].text, "No more than 20 documents can be open.");
+}
+
+TEST_F(OpenFiles, aCommandLineBeyondTheLimitOpensTwentyAndSaysSoOnce)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 23; ++i)
+        paths.push_back(writeFile("many" + std::to_string(i) + ".nc", "G1 X1\r\n"));
+    m_Files::LoadByCommand(paths);
+    settle();
+    EXPECT_EQ(DocCount, 20);
+    EXPECT_EQ(titlesOf(boxes->shown()), "Limit;");
+    EXPECT_EQ(m_Files::Docs[20]->Doc_FileFullName(), paths[19]);
 }
 
 TEST_F(OpenFiles, aFileThatCannotBeReadLeavesNoDocument)

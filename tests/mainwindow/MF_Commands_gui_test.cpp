@@ -237,12 +237,11 @@ TEST_F(Commands, commandsWithoutADocumentAreSkippedOrReported)
     EXPECT_EQ(refreshesOf("aktualisieren"), 1) << "only the refresh";
     EXPECT_TRUE(boxes.shown().empty());
 
-    // A command that needs the document finds none: the error report names the
-    // dispatcher, and the action's refresh still follows.
-    EXPECT_EQ(refreshesOf("selectall"), 1);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown()[0].text.find("\r\nMF.Mnu_Distribute at line "), std::string::npos)
-        << boxes.shown()[0].text;
+    // A command that needs the document finds none: it ends as its disabled item would,
+    // without an error box and without a refresh.
+    for (const char *key : {"selectall", "undo", "perspektive", "zoomalles", "close", "prop"})
+        EXPECT_EQ(refreshesOf(key), 0) << key;
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
 }
 
 TEST_F(Commands, saveWorksOnTheActiveDocumentWhileATabIsThere)

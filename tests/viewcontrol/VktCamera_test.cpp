@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -366,5 +367,72 @@ TEST(Matrix, inverse_of_singular_fails_and_rotation_of_zero_axis_is_identity)
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(id.m[i], Mat4::identity().m[i], 1e-12);
 }
+
+} // namespace
+
+namespace {
+
+// A long, flat part (NC X 0 to 4940) fitted in every standard view, from the default
+// zoom and after the user zoomed in and panned: every corner of the scene box lands
+// inside the window and the part reaches its edge.
+struct FitCase
+{
+    const char *name;
+    int view;
+    double zoomBefore;
+    Vec3 panBefore;
+    double fov;
+};
+
+class ZoomAllLong : public ::testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P(ZoomAllLong, shows_every_corner_and_reaches_an_edge)
+{
+    const FitCase c = GetParam();
+    const Box b = box({0, -2, -60}, {4940, 10, 0}); // NC X 0..4940, Y 0..60, Z -2..10
+    VktCamera camera;
+    camera.setView(c.view);
+    camera.zoomScale = c.zoomBefore;
+    camera.pan = c.panBefore;
+    camera.updateProjection(frame(900, 600, b, c.fov));
+    camera.updateModelView();
+    camera.setZoom(vktZoomAll, 1.2, b);
+    camera.updateProjection(frame(900, 600, b, c.fov));
+    camera.updateModelView();
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                     (i & 4) ? b.max.z : b.min.z};
+        double x, y, z;
+        ASSERT_TRUE(camera.project(p, x, y, z));
+        EXPECT_GT(z, 0.0) << "in front of the eye";
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    EXPECT_GE(minX, -0.5);
+    EXPECT_LE(maxX, 900.5);
+    EXPECT_GE(minY, -0.5);
+    EXPECT_LE(maxY, 600.5);
+    EXPECT_LT(std::min({minX, 900 - maxX, minY, 600 - maxY}), 10.0)
+        << "fitted: the part reaches an edge of the window";
+}
+
+const FitCase fitCases[] = {
+    {"perspective", vktViewPerspective, 1.0, {}, 0},
+    {"perspective_zoomed", vktViewPerspective, 40.0, {-1500, 0, 5}, 0},
+    {"perspective_fov", vktViewPerspective, 1.0, {}, 30},
+    {"perspective_fov_zoomed", vktViewPerspective, 40.0, {-1500, 0, 5}, 30},
+    {"top_fov_zoomed", vktViewTop, 40.0, {-1500, 0, 5}, 30},
+    {"front", vktViewFront, 1.0, {}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Camera, ZoomAllLong, ::testing::ValuesIn(fitCases),
+                         [](const ::testing::TestParamInfo<FitCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

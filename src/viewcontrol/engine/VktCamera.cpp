@@ -294,6 +294,48 @@ void VktCamera::setZoom(int zoom, double factor, const Box &box)
         const double s = std::min(sx, sy);
         if (finite(s))
             zoomScale *= s;
+        // In perspective the picture does not grow in proportion to the zoom, and the
+        // near end of a long part grows most: the fit is refined with the new zoom until
+        // every corner lies inside the window around its centre.
+        const bool perspective = projection.m[11] != 0;
+        for (int step = 0; perspective && step < 40 && viewport[2] > 10 && viewport[3] > 10;
+             ++step) {
+            updateModelView();
+            const double cx = viewport[0] + viewport[2] / 2.0;
+            const double cy = viewport[1] + viewport[3] / 2.0;
+            double reachX = 0, reachY = 0;
+            bool behind = false;
+            for (int i = 0; i < 8; ++i) {
+                const double in[4] = {(i & 1) ? box.max.x : box.min.x,
+                                      (i & 2) ? box.max.y : box.min.y,
+                                      (i & 4) ? box.max.z : box.min.z, 1.0};
+                double eye[4], clip[4];
+                modelview.apply(in, eye);
+                projection.apply(eye, clip);
+                if (!(clip[3] > 0)) {
+                    behind = true;
+                    break;
+                }
+                reachX = std::max(reachX, std::fabs(viewport[0] + (1 + clip[0] / clip[3]) *
+                                                                     viewport[2] / 2 - cx));
+                reachY = std::max(reachY, std::fabs(viewport[1] + (1 + clip[1] / clip[3]) *
+                                                                     viewport[3] / 2 - cy));
+            }
+            if (behind) {
+                zoomScale /= 2;
+                continue;
+            }
+            const double fx = reachX > 0 ? (viewport[2] / 2.0 - 5) / reachX : 1.0;
+            const double fy = reachY > 0 ? (viewport[3] / 2.0 - 5) / reachY : 1.0;
+            const double f = std::min(fx, fy);
+            if (!finite(f) || f <= 0)
+                break;
+            // Shrinking is taken whole; growing in small steps, as it moves the near end
+            // towards the eye.
+            zoomScale *= f < 1 ? f : std::min(f, 1.5);
+            if (std::fabs(f - 1) < 1e-4)
+                break;
+        }
         break;
     }
     case vktZoomLarger:

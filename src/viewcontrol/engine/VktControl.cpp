@@ -152,6 +152,7 @@ void VktControl::SetView(std::int32_t view)
 {
     if (!d->hasWindow())
         return;
+    d->refitOnResize = false;
     d->camera.setView(view);
     invalidate(*d);
 }
@@ -160,6 +161,13 @@ void VktControl::SetZoom(std::int32_t zoom)
 {
     if (!d->hasWindow())
         return;
+    d->refitOnResize = false;
+    // Before its first frame the view has no size of its own yet: a fit then waits for it.
+    d->zoomAllPending = zoom == vktZoomAll && !d->gl->isValid();
+    if (d->zoomAllPending) {
+        invalidate(*d);
+        return;
+    }
     updateCamera(*d);
     d->camera.setZoom(zoom, d->props.ZoomFactor, d->scene.computeSceneBox());
     invalidate(*d);

@@ -108,6 +108,12 @@ struct VktControlState
         double zoomScale = 1;
         bool valid = false;
     } savedView;
+    /// A zoom to everything asked for before the view had its first frame: it is fitted
+    /// to the size the view has when it first draws.
+    bool zoomAllPending = false;
+    /// That fit is made again at each resize until the camera is touched: the window
+    /// takes its size in steps as the host lays itself out.
+    bool refitOnResize = false;
 
     VktEvents *events = nullptr;
     std::function<std::uint32_t()> clock;

@@ -164,6 +164,19 @@ void VktHostWidget::recreateView()
     view_->setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     layout()->addWidget(view_);
     state_.gl = view_;
+    // A new window starts in the perspective view at the default zoom, or with the view
+    // saved before the re-creation.
+    state_.camera.setView(vktViewPerspective);
+    state_.camera.pan = {};
+    state_.camera.zoomScale = 1.0;
+    if (state_.savedView.valid) {
+        state_.camera.pan = state_.savedView.pan;
+        state_.camera.viewMatrix = state_.savedView.viewMatrix;
+        state_.camera.zoomScale = state_.savedView.zoomScale;
+        state_.savedView.valid = false;
+    }
+    state_.zoomAllPending = false;
+    state_.refitOnResize = false;
     if (isVisible())
         view_->show();
 }
@@ -264,22 +277,15 @@ void VktGLWidget::initializeGL()
                    + glString(GL_VERSION) + "\nPixel Format Index: "
                    + std::to_string(pixelFormatIndex());
 
-    s.camera.setView(vktViewPerspective);
-    s.camera.pan = {};
-    s.camera.zoomScale = 1.0;
-
     s.glyphs.build(s.props.MiniAxisScale, s.font);
     s.glyphs.uploadLists();
     const std::string *texts[3] = {&s.props.AxisTextX, &s.props.AxisTextY, &s.props.AxisTextZ};
     for (int i = 0; i < 3; ++i)
         s.axisLabels[i] = {vktAlignCenter + vktAlignMiddle, 0, *texts[i]};
 
-    if (s.savedView.valid) {
-        s.camera.pan = s.savedView.pan;
-        s.camera.viewMatrix = s.savedView.viewMatrix;
-        s.camera.zoomScale = s.savedView.zoomScale;
-        s.savedView.valid = false;
-    }
+    // The camera was set when this window was made (recreateView): Qt makes the context
+    // only at the first show or after a move to another top level, and a program drawn
+    // and fitted before that keeps its view.
     updateCamera(s);
 }
 
@@ -287,6 +293,10 @@ void VktGLWidget::resizeGL(int, int)
 {
     VktControlState &s = state_;
     updateCamera(s);
+    if (s.refitOnResize) {
+        s.camera.setZoom(vktZoomAll, s.props.ZoomFactor, s.scene.computeSceneBox());
+        updateCamera(s);
+    }
     const std::size_t bytes = static_cast<std::size_t>(std::max(pixelWidth(), 0))
                               * static_cast<std::size_t>(std::max(pixelHeight(), 0)) * 4;
     s.frameBuffer.assign(bytes, 0);
@@ -301,6 +311,14 @@ void VktGLWidget::paintGL()
         frameFresh = false;
         return;
     }
+    if (state_.zoomAllPending) {
+        // Only now is the size the user sees known.
+        state_.zoomAllPending = false;
+        state_.refitOnResize = true;
+        updateCamera(state_);
+        state_.camera.setZoom(vktZoomAll, state_.props.ZoomFactor,
+                              state_.scene.computeSceneBox());
+    }
     inPaint_ = true;
     renderScene(state_, false, false, 0, 0);
     inPaint_ = false;
@@ -308,6 +326,7 @@ void VktGLWidget::paintGL()
 
 void VktGLWidget::mousePressEvent(QMouseEvent *event)
 {
+    state_.refitOnResize = false;
     const QPoint p = event->position().toPoint();
     const QPoint g = event->globalPosition().toPoint();
     const int keys = keysOf(event->modifiers());
@@ -350,6 +369,7 @@ void VktGLWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 void VktGLWidget::wheelEvent(QWheelEvent *event)
 {
+    state_.refitOnResize = false;
     const QPoint p = event->position().toPoint();
     mouseWheel(state_, event->angleDelta().y(), p.x(), p.y(), keysOf(event->modifiers()));
     event->accept();
