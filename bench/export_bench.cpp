@@ -15,8 +15,8 @@
 // drawing-* formats convert a drawing with the machining values of Export/GCodeOut<row>.
 
 #include "export/DXFWriter.h"
-#include "export/ElementTable.h"
 #include "export/DrawingConverter.h"
+#include "export/ElementTable.h"
 #include "export/ExportFrame.h"
 #include "export/HPGLWriter.h"
 #include "export/NCWriter.h"

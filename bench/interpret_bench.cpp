@@ -40,9 +40,8 @@ using namespace interpret;
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: interpret_bench --dialect NAME [--ini PATH] [--dump] FILE\n"
-                 "       interpret_bench --generate gcode|hpgl|dxf LINES FILE\n");
+    std::fprintf(stderr, "usage: interpret_bench --dialect NAME [--ini PATH] [--dump] FILE\n"
+                         "       interpret_bench --generate gcode|hpgl|dxf LINES FILE\n");
     return 2;
 }
 

@@ -25,7 +25,8 @@ std::string largeSettingsFile(std::size_t megabytes)
         out << head;
         written += head.size();
         for (int key = 0; key < 100; ++key) {
-            const std::string line = "Key" + std::to_string(key) + "=" + std::string(80, 'v') + "\r\n";
+            const std::string line =
+                "Key" + std::to_string(key) + "=" + std::string(80, 'v') + "\r\n";
             out << line;
             written += line.size();
         }

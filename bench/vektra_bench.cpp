@@ -19,16 +19,26 @@ void addMoveExByDispid(benchmark::State &state)
 {
     auto ctrl = com::makeObject<vektra::VektraCtrl>();
     com::ComPtr<com::IDispatch> dispatch(ctrl.get());
-    com::Variant args[] = {std::int32_t{0}, std::int32_t{1},  com::Variant::color(0x0000FF),
-                           std::int32_t{vektra::vktStyleSolid}, 1.0f, 0.0, 0.0, 0.0, 1.0, 1.0,
-                           0.0, std::int32_t{600}};
+    com::Variant args[] = {std::int32_t{0},
+                           std::int32_t{1},
+                           com::Variant::color(0x0000FF),
+                           std::int32_t{vektra::vktStyleSolid},
+                           1.0f,
+                           0.0,
+                           0.0,
+                           0.0,
+                           1.0,
+                           1.0,
+                           0.0,
+                           std::int32_t{600}};
     std::int32_t line = 0;
     double x = 0;
     for (auto _ : state) {
         // A new line number and end point per call, as a program's moves have.
         args[1] = com::Variant(++line);
         args[8] = com::Variant(x += 0.5);
-        benchmark::DoNotOptimize(dispatch->Invoke(vektra::dispid::AddMoveEx, com::InvokeMethod, args, nullptr));
+        benchmark::DoNotOptimize(
+            dispatch->Invoke(vektra::dispid::AddMoveEx, com::InvokeMethod, args, nullptr));
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["moves"] = static_cast<double>(ctrl->engine().GetCount(0));
@@ -40,11 +50,21 @@ BENCHMARK(addMoveExByDispid)->Iterations(500000)->Unit(benchmark::kNanosecond);
 void dispatchOnly(benchmark::State &state)
 {
     vektra::VektraInterface target;
-    const com::Variant args[] = {std::int32_t{0}, std::int32_t{1},  com::Variant::color(0x0000FF),
-                                 std::int32_t{1}, 1.0f, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, std::int32_t{600}};
+    const com::Variant args[] = {std::int32_t{0},
+                                 std::int32_t{1},
+                                 com::Variant::color(0x0000FF),
+                                 std::int32_t{1},
+                                 1.0f,
+                                 0.0,
+                                 0.0,
+                                 0.0,
+                                 1.0,
+                                 1.0,
+                                 0.0,
+                                 std::int32_t{600}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            vektra::invokeVektra(target, vektra::dispid::AddMoveEx, com::InvokeMethod, args, nullptr));
+        benchmark::DoNotOptimize(vektra::invokeVektra(target, vektra::dispid::AddMoveEx,
+                                                      com::InvokeMethod, args, nullptr));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(dispatchOnly)->Iterations(500000)->Unit(benchmark::kNanosecond);

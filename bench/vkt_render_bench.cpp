@@ -57,8 +57,8 @@ void fill(VktControl &c)
         const double x1 = (row % 2 == 0) ? x0 + 0.5 : x0 - 0.5;
         const bool rapid = i % 10 == 9;
         c.AddMoveEx(0, i + 1, kColors[(row * 10) / (kMoves / kPerRow)],
-                    rapid ? vktStyleDot : vktStyleSolid, 2.0f, x0, y, rapid ? 2.0 : -1.0, x1,
-                    y, rapid ? 2.0 : -1.0, rapid ? 12000 : 3000);
+                    rapid ? vktStyleDot : vktStyleSolid, 2.0f, x0, y, rapid ? 2.0 : -1.0, x1, y,
+                    rapid ? 2.0 : -1.0, rapid ? 12000 : 3000);
         x = x1;
     }
     benchmark::DoNotOptimize(x);
@@ -102,8 +102,7 @@ void BM_FirstFrame(benchmark::State &state)
         v.control->Render();
         v.control->finishGL();
         state.PauseTiming();
-        state.counters["store_bytes_per_move"] =
-            double(v.rssAfterFill - v.rssBeforeFill) / kMoves;
+        state.counters["store_bytes_per_move"] = double(v.rssAfterFill - v.rssBeforeFill) / kMoves;
         state.counters["draw_array_bytes_per_move"] = double(v.control->drawCacheBytes()) / kMoves;
         state.counters["first_frame_rss_growth_per_move"] =
             double(residentBytes() - rssBeforeFrame) / kMoves;
@@ -177,7 +176,8 @@ void BM_HighlightStep(benchmark::State &state)
     double x = 0;
     for (auto _ : state) {
         gView->control->Remove(0, 0, 0);
-        gView->control->AddMoveEx(0, 0, 0xFFFFFF, vktStyleSolid, 4.0f, x, 0, 0, x + 0.5, 0, 0, 1000);
+        gView->control->AddMoveEx(0, 0, 0xFFFFFF, vktStyleSolid, 4.0f, x, 0, 0, x + 0.5, 0, 0,
+                                  1000);
         gView->control->Render();
         gView->control->finishGL();
         x += 3.7;
@@ -193,7 +193,8 @@ void BM_HighlightEdit(benchmark::State &state)
     double x = 0;
     for (auto _ : state) {
         gView->control->Remove(0, 0, 0);
-        gView->control->AddMoveEx(0, 0, 0xFFFFFF, vktStyleSolid, 4.0f, x, 0, 0, x + 0.5, 0, 0, 1000);
+        gView->control->AddMoveEx(0, 0, 0xFFFFFF, vktStyleSolid, 4.0f, x, 0, 0, x + 0.5, 0, 0,
+                                  1000);
         x += 3.7;
     }
 }

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0)

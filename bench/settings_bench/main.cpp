@@ -32,6 +32,7 @@
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
+#include "core/m_UI_Settings.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "document/m_VKT.h"
@@ -39,7 +40,6 @@
 #include "mainwindow/c_ResFromDLL.h"
 #include "mainwindow/f_Link.h"
 #include "mainwindow/m_PNG_Resource.h"
-#include "core/m_UI_Settings.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

@@ -92,7 +92,8 @@ public:
     /// proposed file name and the caption of the button that jumps to the sample folder, the
     /// chosen path or "" for cancel; no value when there is no main window to show it.
     virtual std::optional<std::string> OpenDialog(const std::string &filter, int filterIndex,
-                                                  const std::string &title, const std::string &folder,
+                                                  const std::string &title,
+                                                  const std::string &folder,
                                                   const std::string &fileName,
                                                   const std::string &buttonText)
     {
@@ -105,7 +106,9 @@ public:
     /// Gives the window the program's icon of that name, else the icon bundle's picture of
     /// the fallback key; with neither the window keeps its icon.
     virtual void SetDialogIcon(QWidget &window, const std::string &iconName,
-                               const std::string &fallbackKey) {}
+                               const std::string &fallbackKey)
+    {
+    }
 
     /// Selects entry index of the dialect combo (past the last entry: the last) and runs its
     /// handler, also when that entry was selected already (then the combo raises nothing);

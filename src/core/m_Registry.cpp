@@ -165,7 +165,8 @@ void ReportUnreadableSettings()
     std::string list;
     for (const std::string &file :
          {m_App::AppEnv.IniFile, platform::reg::hiveFile(Root::CurrentUser),
-          platform::reg::hiveFile(Root::ClassesRoot), platform::reg::hiveFile(Root::LocalMachine)}) {
+          platform::reg::hiveFile(Root::ClassesRoot),
+          platform::reg::hiveFile(Root::LocalMachine)}) {
         if (const std::string reason = unreadableBecause(file); !reason.empty())
             list += "\r\n" + file + ": " + reason;
     }

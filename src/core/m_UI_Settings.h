@@ -67,7 +67,6 @@ std::string IconSuffix_Large(int size);
 /// The index of a small suffix compared exactly; 0 for anything else.
 int IconSize_FromSuffix(std::string_view suffix);
 
-
 /// The UI text file of language menu entry 0 to 4: DataFolder + "Lang/" + DEU, ENG, FRA,
 /// ESP or ITA + ".TXC"; "" for another index.
 std::string LanguageFileOf(int index);

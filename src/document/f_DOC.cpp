@@ -9,12 +9,12 @@
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
+#include "core/m_Cmax.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
-#include "core/m_Cmax.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QApplication>
@@ -60,7 +60,10 @@ public:
         const platform::CmaxRange r = cmax.GetSel(normalise);
         return {r.StartLineNo, r.StartColNo, r.EndLineNo, r.EndColNo};
     }
-    void SetCaretPos(std::int32_t line, std::int32_t column) override { cmax.SetCaretPos(line, column); }
+    void SetCaretPos(std::int32_t line, std::int32_t column) override
+    {
+        cmax.SetCaretPos(line, column);
+    }
     void SetFindText(const std::string &text) override { cmax.SetFindText(text); }
     void PrintContents() override { cmax.PrintContents(); }
     std::string Language() const override { return cmax.Language(); }
@@ -143,7 +146,8 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
     tmr_Update.setInterval(500);
     connect(&tmr_Update, &QTimer::timeout, this, [this] { BackPlot_Auto("tmr_Update_Timer"); });
     connect(editor, &CmaxCtl::Change, this, [this](CmaxCtl *) { onChange(); });
-    connect(editor, &CmaxCtl::SelChange, this, [this](CmaxCtl *control) { Cmax_SelChange(control); });
+    connect(editor, &CmaxCtl::SelChange, this,
+            [this](CmaxCtl *control) { Cmax_SelChange(control); });
     connect(editor, &CmaxCtl::KeyPress, this,
             [this](CmaxCtl *control, int keyAscii, int shift, bool &cancel) {
                 onKeyPress(control, keyAscii, shift, cancel);
@@ -214,7 +218,8 @@ void f_DOC::Form_Load()
         if (DocCount > 1) {
             line = __LINE__;
             if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                sub->setWindowState(sub->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+                sub->setWindowState(sub->windowState() &
+                                    ~(Qt::WindowMaximized | Qt::WindowMinimized));
         }
         tmr_Update.stop();
         if (DocCount == 0)
@@ -277,7 +282,9 @@ void f_DOC::Init_ArangeWindow(float SplitX, float SplitY)
             X = 1500;
         if (W - 1500 < X)
             X = W - 1500;
-        auto px = [twips](double v) { return static_cast<int>(std::lround(std::max(0.0, v) / twips)); };
+        auto px = [twips](double v) {
+            return static_cast<int>(std::lround(std::max(0.0, v) / twips));
+        };
         barV->setGeometry(px(X), 0, px(SW), px(H));
         editor->setGeometry(0, 0, px(X), px(H));
         QWidget *viewArea = viewWindow;
@@ -438,7 +445,8 @@ bool f_DOC::HandleShortcut(int key, Qt::KeyboardModifiers modifiers)
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_F6:
-            main.Mnu_Distribute(shift || key == Qt::Key_Backtab ? "windowswitchprev" : "windowswitchnext");
+            main.Mnu_Distribute(shift || key == Qt::Key_Backtab ? "windowswitchprev"
+                                                                : "windowswitchnext");
             break;
         case Qt::Key_L:
             if (layerCount > 0)
@@ -496,10 +504,14 @@ void f_DOC::onKeyPress(CmaxCtl *control, int keyAscii, int, bool &cancel)
         if (control->ReadOnly())
             return;
         const std::string section = control->Language();
-        const bool comma = section.empty() ? false
-                           : m_Strings::Val(m_Registry::INIGetDefault(section, "ReplaceComma", "0")) != 0;
-        const bool letterO = section.empty() ? false
-                             : m_Strings::Val(m_Registry::INIGetDefault(section, "ReplaceO", "0")) != 0;
+        const bool comma =
+            section.empty()
+                ? false
+                : m_Strings::Val(m_Registry::INIGetDefault(section, "ReplaceComma", "0")) != 0;
+        const bool letterO =
+            section.empty()
+                ? false
+                : m_Strings::Val(m_Registry::INIGetDefault(section, "ReplaceO", "0")) != 0;
         std::string replacement;
         if (keyAscii == ',' && comma)
             replacement = ".";
@@ -610,7 +622,8 @@ void f_DOC::closeEvent(QCloseEvent *event)
         if (ask && changed) {
             const std::string question = fileFullName + "\r\n" + m_App::LangStr[8];
             const int answer = m_CCR_Common::MsgBoxW(
-                question, m_CCR_Common::vbYesNoCancel | m_CCR_Common::vbCritical, m_App::LangStr[9]);
+                question, m_CCR_Common::vbYesNoCancel | m_CCR_Common::vbCritical,
+                m_App::LangStr[9]);
             bool refuse = answer == m_CCR_Common::vbCancel;
             if (answer == m_CCR_Common::vbYes && !m_Files::doSave(fnum))
                 refuse = true; // a failed or cancelled save keeps the window and its changes

@@ -223,15 +223,20 @@ private:
     public:
         explicit ViewEvents(f_DOC &owner) : doc(owner) {}
         void OnSelect(std::int32_t id) override { doc.BP_OnSelect(id); }
-        void MouseDown(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y) override
+        void MouseDown(std::int16_t Button, std::int16_t Shift, std::int32_t x,
+                       std::int32_t y) override
         {
             doc.BP_MouseDown(Button, Shift, x, y);
         }
-        void MouseUp(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y) override
+        void MouseUp(std::int16_t Button, std::int16_t Shift, std::int32_t x,
+                     std::int32_t y) override
         {
             doc.BP_MouseUp(Button, Shift, x, y);
         }
-        void KeyUp(std::int16_t &KeyCode, std::int16_t Shift) override { doc.BP_KeyUp(KeyCode, Shift); }
+        void KeyUp(std::int16_t &KeyCode, std::int16_t Shift) override
+        {
+            doc.BP_KeyUp(KeyCode, Shift);
+        }
 
     private:
         f_DOC &doc;

@@ -80,7 +80,8 @@ void f_DOC::Animation()
     const std::int32_t Interval = highlightInterval(LC);
     std::uint32_t Before = 0xC0C0C0;
     trap::Quietly([&] {
-        Before = colourNumber(m_Strings::Val(m_Registry::INIGetDefault("Graphics", "AnimationBefore", "12632256")));
+        Before = colourNumber(
+            m_Strings::Val(m_Registry::INIGetDefault("Graphics", "AnimationBefore", "12632256")));
     });
 
     trap::Quietly([&] { view.SetColor(0, 0, LC + 1, Before); });
@@ -98,7 +99,8 @@ void f_DOC::Animation()
             trap::Quietly([&] { NachZeichnen(k); });
             if (++count == Interval) {
                 count = 0;
-                trap::Quietly([&] { Animation_SelectSingle(lineNo, AnimationSynchron, "Animation1"); });
+                trap::Quietly(
+                    [&] { Animation_SelectSingle(lineNo, AnimationSynchron, "Animation1"); });
             }
         } else {
             trap::Quietly([&] { NachZeichnen(k); });

@@ -207,7 +207,8 @@ void f_DOC::PointerSetzen(std::int32_t i)
 void f_DOC::showPointerPos()
 {
     if (pointerPos.Valid)
-        m_RTF::RTF_LabelPrint(pointerPos.X, pointerPos.Y, pointerPos.Z, false, "f_DOC.Form_Activate");
+        m_RTF::RTF_LabelPrint(pointerPos.X, pointerPos.Y, pointerPos.Z, false,
+                              "f_DOC.Form_Activate");
     else
         m_RTF::RTF_LabelPrint(0, 0, 0, true, "f_DOC.Form_Activate");
 }
@@ -280,7 +281,8 @@ void f_DOC::BP_MouseUp(std::int16_t Button, std::int16_t, std::int32_t x, std::i
     const double twips = m_App::DpiTwips;
     const long upX = std::lround(x * twips);
     const long upY = std::lround(y * twips);
-    if (Button != 2 || std::labs(MouseDownPos.X - upX) >= 200 || std::labs(MouseDownPos.Y - upY) >= 200)
+    if (Button != 2 || std::labs(MouseDownPos.X - upX) >= 200 ||
+        std::labs(MouseDownPos.Y - upY) >= 200)
         return;
     if (mf::get().PopupMenu("H_mnu_backplot", QCursor::pos()))
         QCoreApplication::processEvents();

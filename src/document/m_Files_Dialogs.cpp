@@ -33,15 +33,16 @@ QStringList extensionsOf(const std::string &section)
         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-std::string showOpenDialog(const std::string &title, const std::string &folder, const std::string &filter,
-                           int index)
+std::string showOpenDialog(const std::string &title, const std::string &folder,
+                           const std::string &filter, int index)
 {
     if (OpenDialog)
         return OpenDialog(title, folder, filter, index);
     if (std::optional<std::string> chosen =
             mf::get().OpenDialog(filter, index, title, folder, std::string(), m_App::LangStr[4]))
         return *chosen;
-    QFileDialog dialog(m_Screen::MainForm(), QString::fromStdString(title), QString::fromStdString(folder));
+    QFileDialog dialog(m_Screen::MainForm(), QString::fromStdString(title),
+                       QString::fromStdString(folder));
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = FileDialogFilters(filter);
     dialog.setNameFilters(filters);
@@ -63,7 +64,8 @@ std::string GetOpenFilter()
         QStringList patterns;
         for (const QString &word : extensionsOf(std::string(d.name)))
             patterns << QStringLiteral("*.") + word;
-        const std::string list = patterns.isEmpty() ? "*.txt" : patterns.join(QLatin1Char(';')).toStdString();
+        const std::string list =
+            patterns.isEmpty() ? "*.txt" : patterns.join(QLatin1Char(';')).toStdString();
         filter +=
             m_App::LangStr[static_cast<std::size_t>(d.fileText)] + " (" + list + ")|" + list + "|";
     }
@@ -110,7 +112,8 @@ void doOpenDialog()
     // An untitled document's name names no folder: the dialog then opens in its own.
     if (folder.find('/') == std::string::npos)
         folder.clear();
-    const int index = DocCount == 0 ? 9 : OpenFilterIndex(active ? active->Editor().Language() : "");
+    const int index =
+        DocCount == 0 ? 9 : OpenFilterIndex(active ? active->Editor().Language() : "");
     const std::string chosen = showOpenDialog(m_App::LangStr[106], folder, GetOpenFilter(), index);
     if (chosen.empty())
         return;
@@ -131,11 +134,13 @@ void OpenFolder()
         }
         // The path travels as one argument of the file manager's own call: no command
         // text is built from it.
-        const QString uri = QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded);
+        const QString uri =
+            QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded);
         if (!QProcess::startDetached(
                 QStringLiteral("dbus-send"),
                 {QStringLiteral("--session"), QStringLiteral("--dest=org.freedesktop.FileManager1"),
-                 QStringLiteral("--type=method_call"), QStringLiteral("/org/freedesktop/FileManager1"),
+                 QStringLiteral("--type=method_call"),
+                 QStringLiteral("/org/freedesktop/FileManager1"),
                  QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
                  QStringLiteral("array:string:") + uri, QStringLiteral("string:")}))
             trap::Report(m_App::GetErrorText(53), "m_Files.OpenFolder", __LINE__);
@@ -161,7 +166,8 @@ void mnuProperties_Click()
             return;
         const std::string path = active->Doc_FileFullName();
         if (!FileExists(path)) {
-            m_CCR_Common::MsgBoxW(m_App::LangStr[501], m_CCR_Common::vbInformation, m_App::LangStr[502]);
+            m_CCR_Common::MsgBoxW(m_App::LangStr[501], m_CCR_Common::vbInformation,
+                                  m_App::LangStr[502]);
             return;
         }
         m_App::ShowProps(path, m_Screen::MainForm());

@@ -21,7 +21,8 @@ f_DOC *ActiveDocument()
     QMdiArea *area = m_Screen::DocumentArea();
     if (!area)
         return nullptr;
-    QMdiSubWindow *sub = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
+    QMdiSubWindow *sub =
+        area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
     return sub ? qobject_cast<f_DOC *>(sub->widget()) : nullptr;
 }
 
@@ -78,7 +79,9 @@ std::string GetBaseName(std::string_view path)
 bool IsReadOnlyFile(std::string_view path)
 {
     const std::string p(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(p.c_str(), &info) != 0)
         return false;
     return ::access(p.c_str(), W_OK) != 0;
@@ -86,19 +89,24 @@ bool IsReadOnlyFile(std::string_view path)
 
 void StoreFileTime(const std::string &path, int slot)
 {
-    f_DOC *doc = slot >= 1 && slot <= MaxDocs ? Docs[static_cast<std::size_t>(slot)].data() : nullptr;
+    f_DOC *doc =
+        slot >= 1 && slot <= MaxDocs ? Docs[static_cast<std::size_t>(slot)].data() : nullptr;
     if (!doc)
         return;
     doc->SetDoc_FileFullName(path);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::access(path.c_str(), W_OK) != 0) {
         doc->SetDoc_TimeHigh(0);
         doc->SetDoc_TimeLow(0);
         return;
     }
     // The last-write time in 100 ns steps since 1601, split into two 32-bit halves.
-    const std::uint64_t ticks = (static_cast<std::uint64_t>(info.st_mtim.tv_sec) + 11644473600ULL) * 10000000ULL +
-                                static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100U;
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(info.st_mtim.tv_sec) + 11644473600ULL) * 10000000ULL +
+        static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100U;
     std::uint32_t low = static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu);
     // A low half of 0 stands for "no file of its own"; a real time never reads so.
     if (low == 0)

@@ -98,8 +98,9 @@ std::size_t longestLine(std::string_view bytes)
     std::size_t start = 0;
     while (start < bytes.size()) {
         const void *lf = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
-        const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data())
-                                   : bytes.size();
+        const std::size_t end =
+            lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data())
+               : bytes.size();
         longest = std::max(longest, end - start);
         start = end + 1;
     }
@@ -113,9 +114,11 @@ bool largeFileAccepted(const std::string &path, std::uint64_t size, const std::s
 {
     using namespace m_CCR_Common;
     char megabytes[32];
-    std::snprintf(megabytes, sizeof megabytes, "%.1f MB", static_cast<double>(size) / (1024.0 * 1024.0));
+    std::snprintf(megabytes, sizeof megabytes, "%.1f MB",
+                  static_cast<double>(size) / (1024.0 * 1024.0));
     return MsgBoxW(path + "\r\n" + megabytes + "\r\n\r\n" + reason,
-                   vbQuestion | vbYesNo | vbDefaultButton2, m_App::LangStr[largeFileTitle]) == vbYes;
+                   vbQuestion | vbYesNo | vbDefaultButton2,
+                   m_App::LangStr[largeFileTitle]) == vbYes;
 }
 
 bool sizeAccepted(const std::string &path)
@@ -127,7 +130,8 @@ bool sizeAccepted(const std::string &path)
     if (limit <= 0 || ::stat(path.c_str(), &st) != 0 ||
         static_cast<std::uint64_t>(st.st_size) <= static_cast<std::uint64_t>(limit) * 1024 * 1024)
         return true;
-    return largeFileAccepted(path, static_cast<std::uint64_t>(st.st_size), m_App::LangStr[largeFileText]);
+    return largeFileAccepted(path, static_cast<std::uint64_t>(st.st_size),
+                             m_App::LangStr[largeFileText]);
 }
 
 bool linesAccepted(const std::string &path, std::string_view bytes)
@@ -236,9 +240,9 @@ void openNow(const std::string &path)
         line = __LINE__;
         if (!IsKnownExtension(extension)) {
             const std::string upper = QString::fromStdString(extension).toUpper().toStdString();
-            const int answer = MsgBoxW(m_App::LangStr[754] + "\r\n\r\n" + upper + "\r\n\r\n" +
-                                           m_App::LangStr[755],
-                                       vbQuestion | vbYesNo, m_App::LangStr[753]);
+            const int answer =
+                MsgBoxW(m_App::LangStr[754] + "\r\n\r\n" + upper + "\r\n\r\n" + m_App::LangStr[755],
+                        vbQuestion | vbYesNo, m_App::LangStr[753]);
             // Yes offers the file-association page; the opening goes on once it closed.
             if (answer == vbYes) {
                 m_Registry::INIPut("Window", "LastOption", "8");
@@ -255,8 +259,9 @@ void openNow(const std::string &path)
             QPointer<f_DOC> open = Docs[static_cast<std::size_t>(k)];
             if (!open || open->Doc_FileFullName() != path)
                 continue;
-            const int answer = MsgBoxW(path + "\n\n" + m_App::LangStr[255] + "\r\n" + m_App::LangStr[256],
-                                       vbQuestion | vbYesNo, m_App::LangStr[257]);
+            const int answer =
+                MsgBoxW(path + "\n\n" + m_App::LangStr[255] + "\r\n" + m_App::LangStr[256],
+                        vbQuestion | vbYesNo, m_App::LangStr[257]);
             if (!open)
                 return;
             if (answer == vbYes) {

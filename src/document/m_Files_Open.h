@@ -119,8 +119,8 @@ inline std::function<std::string(const std::string &title, const std::string &fo
 /// The save dialog (the SaveDialog script when one is set): given the title, start folder
 /// ("" for the dialog's own), proposed file name and filter, the chosen path or "" for
 /// cancel. The dialog confirms replacing an existing file.
-std::string ShowSaveDialog(const std::string &title, const std::string &folder, const std::string &fileName,
-                           const std::string &filter);
+std::string ShowSaveDialog(const std::string &title, const std::string &folder,
+                           const std::string &fileName, const std::string &filter);
 
 /// The exporters' question whether to open the written file; No is the default.
 bool AskOverwrite();

@@ -11,12 +11,12 @@
 #include "core/m_App.h"
 #include "core/m_App_Languages.h"
 #include "core/m_CCR_Common.h"
+#include "core/m_Cmax.h"
 #include "core/m_File_SpecialFolder.h"
 #include "core/m_Files.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
-#include "core/m_Cmax.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/editor/CmaxCtl.h"
@@ -43,8 +43,8 @@ f_DOC *documentIn(int slot)
 
 } // namespace
 
-std::string ShowSaveDialog(const std::string &title, const std::string &folder, const std::string &fileName,
-                           const std::string &filter)
+std::string ShowSaveDialog(const std::string &title, const std::string &folder,
+                           const std::string &fileName, const std::string &filter)
 {
     if (SaveDialog)
         return SaveDialog(title, folder, fileName, filter);
@@ -80,7 +80,8 @@ std::string SaveFilter(std::string_view language)
         const QStringList words = QString::fromStdString(m_Registry::INIGet(d.name, "Extensions"))
                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         // A dialect without extensions offers its text files.
-        const std::string first = words.isEmpty() ? std::string("txt") : words.first().toStdString();
+        const std::string first =
+            words.isEmpty() ? std::string("txt") : words.first().toStdString();
         filter += m_App::LangStr[static_cast<std::size_t>(d.fileText)] + " (*." + first + ")|*." +
                   first + "|";
     }
@@ -106,8 +107,8 @@ bool WriteDocument(f_DOC &document, const std::string &path, bool *saveElsewhere
     clsWaitCursor wait;
     bool lossless = true;
     const std::string bytes = platform::cp1252::fromUtf8(document.Editor().Text(), &lossless);
-    if (!lossless &&
-        MsgBoxW(m_App::LangStr[1792], vbExclamation | vbOKCancel | vbDefaultButton2, m_App::LangStr[1791]) != vbOK)
+    if (!lossless && MsgBoxW(m_App::LangStr[1792], vbExclamation | vbOKCancel | vbDefaultButton2,
+                             m_App::LangStr[1791]) != vbOK)
         return false;
     // A file the user may not write is refused, never replaced by a new one.
     if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) {
@@ -190,8 +191,8 @@ bool doSaveAs(int slot)
         if (fileName.find('/') != std::string::npos)
             fileName = fileName.substr(fileName.find_last_of('/') + 1);
         line = __LINE__;
-        const std::string chosen =
-            ShowSaveDialog(m_App::LangStr[213], folder, fileName, SaveFilter(doc->Editor().Language()));
+        const std::string chosen = ShowSaveDialog(m_App::LangStr[213], folder, fileName,
+                                                  SaveFilter(doc->Editor().Language()));
         if (chosen.empty() || !doc)
             return false;
         line = __LINE__;
@@ -256,7 +257,8 @@ void doSaveAll()
 bool AskOverwrite()
 {
     using namespace m_CCR_Common;
-    return MsgBoxW(m_App::LangStr[854], vbQuestion | vbYesNo | vbDefaultButton2, m_App::LangStr[855]) == vbYes;
+    return MsgBoxW(m_App::LangStr[854], vbQuestion | vbYesNo | vbDefaultButton2,
+                   m_App::LangStr[855]) == vbYes;
 }
 
 } // namespace m_Files

@@ -39,7 +39,8 @@ std::string F(double value)
 // UI texts are UTF-8; the RTF text is written in Windows-1252 like the tool names.
 std::string ui(int number)
 {
-    return platform::RtfEscape(platform::cp1252::fromUtf8(m_App::LangStr[static_cast<std::size_t>(number)]));
+    return platform::RtfEscape(
+        platform::cp1252::fromUtf8(m_App::LangStr[static_cast<std::size_t>(number)]));
 }
 
 // A colour code and the text after it. A text that began with a digit or a blank would

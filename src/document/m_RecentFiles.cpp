@@ -2,8 +2,8 @@
 
 #include "core/m_App.h"
 #include "core/m_Registry.h"
-#include "platform/IniFile.h"
 #include "core/m_VBExtensions.h"
+#include "platform/IniFile.h"
 
 #include <vector>
 

@@ -30,8 +30,7 @@ double readNumber(const char *key, const char *def)
 
 /// Rounds half to even into T; a value outside T gives the default (a bad setting falls
 /// back to its own default only).
-template <class T>
-T rounded(double value, T def)
+template <class T> T rounded(double value, T def)
 {
     const double r = std::nearbyint(value);
     if (!std::isfinite(r) || r < static_cast<double>(std::numeric_limits<T>::min()) ||
@@ -64,10 +63,14 @@ std::vector<f_DOC *> documentWindows()
 std::int16_t AntiAliasLevel(std::int32_t samples)
 {
     switch (samples) {
-    case 0: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    default: return 3;
+    case 0:
+        return 0;
+    case 2:
+        return 1;
+    case 4:
+        return 2;
+    default:
+        return 3;
     }
 }
 
@@ -80,7 +83,8 @@ void LoadGraphicsSettings(GraphicsSettingsRecord &record)
     record.DotColor2 = colour("DotColor2", "0", defaults.DotColor2);
     record.DotWidth = rounded<std::int16_t>(readNumber("DotWidth", "5"), defaults.DotWidth);
     record.OriginLinesWidth = static_cast<std::int16_t>(m_VBExtensions::ClampInt(
-        rounded<std::int16_t>(readNumber("OriginLinesWidth", "1"), defaults.OriginLinesWidth), 1, 10));
+        rounded<std::int16_t>(readNumber("OriginLinesWidth", "1"), defaults.OriginLinesWidth), 1,
+        10));
     record.OriginLinesExtension =
         m_VBExtensions::ClampDouble(readNumber("OriginLinesExtension", "0.1"), 0, 10);
 }
@@ -99,9 +103,10 @@ void SaveGraphicsSettings(const GraphicsSettingsRecord &record)
 
 bool GraphicsSettingsDiffer(const GraphicsSettingsRecord &a, const GraphicsSettingsRecord &b)
 {
-    return a.BackColor != b.BackColor || a.BackColor2 != b.BackColor2 || a.DotColor1 != b.DotColor1 ||
-           a.DotColor2 != b.DotColor2 || a.DotWidth != b.DotWidth ||
-           a.OriginLinesWidth != b.OriginLinesWidth || a.OriginLinesExtension != b.OriginLinesExtension;
+    return a.BackColor != b.BackColor || a.BackColor2 != b.BackColor2 ||
+           a.DotColor1 != b.DotColor1 || a.DotColor2 != b.DotColor2 || a.DotWidth != b.DotWidth ||
+           a.OriginLinesWidth != b.OriginLinesWidth ||
+           a.OriginLinesExtension != b.OriginLinesExtension;
 }
 
 void VKT_Init(f_DOC &document)
@@ -115,7 +120,8 @@ void VKT_Init(f_DOC &document)
             rounded<std::int32_t>(readNumber("SWRendering", "0"), 0) != 0;
     });
     trap::Step(where, [] {
-        GraphicsSettings.AntiAlias = AntiAliasLevel(rounded<std::int32_t>(readNumber("AntiAlias", "-1"), -1));
+        GraphicsSettings.AntiAlias =
+            AntiAliasLevel(rounded<std::int32_t>(readNumber("AntiAlias", "-1"), -1));
     });
     vektra::VektraClient &bp = document.View();
     const auto &g = GraphicsSettings;
@@ -128,8 +134,8 @@ void VKT_Init(f_DOC &document)
     trap::Step(where, [&] {
         const std::uint32_t colours[3] = {m_UI::AxisColorX, m_UI::AxisColorY, m_UI::AxisColorZ};
         for (std::int32_t axis = 0; axis < 3; ++axis)
-            bp.call("SetAxis", {Variant(axis), Variant::color(colours[axis]), Variant(std::int32_t{4}),
-                                Variant(width), Variant(extension)});
+            bp.call("SetAxis", {Variant(axis), Variant::color(colours[axis]),
+                                Variant(std::int32_t{4}), Variant(width), Variant(extension)});
     });
     trap::Step(where, [&] { bp.put("ToolTipCaption", Variant("")); });
     trap::Step(where, [&] {

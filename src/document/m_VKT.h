@@ -15,9 +15,9 @@ struct GraphicsSettingsRecord
     std::int32_t BackColor = 16777215;  ///< bottom of the background, RGB
     std::int32_t BackColor2 = 16777215; ///< top of the background
     bool SWRendering = false;
-    std::int16_t AntiAlias = 3;          ///< SceneAntiAliasing 0..3
-    double OriginLinesExtension = 0.1;   ///< 0..10
-    std::int16_t OriginLinesWidth = 1;   ///< 1..10
+    std::int16_t AntiAlias = 3;        ///< SceneAntiAliasing 0..3
+    double OriginLinesExtension = 0.1; ///< 0..10
+    std::int16_t OriginLinesWidth = 1; ///< 1..10
     std::int32_t DotColor1 = 255;
     std::int32_t DotColor2 = 0;
     std::int16_t DotWidth = 5;

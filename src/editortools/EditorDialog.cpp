@@ -3,8 +3,8 @@
 #include "core/m_App.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
-#include "document/f_DOC.h"
 #include "core/m_UI_Settings.h"
+#include "document/f_DOC.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,8 +11,7 @@
 
 namespace interpret {
 
-LayerName::LayerName(std::string name)
-    : name(std::make_shared<const std::string>(std::move(name)))
+LayerName::LayerName(std::string name) : name(std::make_shared<const std::string>(std::move(name)))
 {
 }
 
@@ -57,8 +56,7 @@ void adviseHugePages(const void *data, std::size_t bytes)
 
 } // namespace
 
-ProgressPump::ProgressPump(ProgressSink &sink)
-    : sink(sink), last(std::chrono::steady_clock::now())
+ProgressPump::ProgressPump(ProgressSink &sink) : sink(sink), last(std::chrono::steady_clock::now())
 {
 }
 
@@ -191,8 +189,7 @@ ReadFrame::ReadFrame(const ReaderInput &input, ProgressSink &progress, std::stri
 
     if (input.HasOldLayers) {
         for (std::size_t row = 1; row < input.OldLayerListe.size(); ++row)
-            oldVisible.try_emplace(input.OldLayerListe[row].Name,
-                                   input.OldLayerListe[row].Visible);
+            oldVisible.try_emplace(input.OldLayerListe[row].Name, input.OldLayerListe[row].Visible);
     }
 }
 
@@ -419,13 +416,12 @@ NumberStatus leadingNumberSlow(std::string_view text, double &value)
     if (!digits.empty() && digits.back() == '.')
         digits.remove_suffix(1);
     double magnitude = 0;
-    const auto [ptr, ec] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
     (void)ptr;
     if (ec == std::errc::result_out_of_range) {
         // Tiny values underflow harmlessly to 0; only too large ones are a fault.
-        if (intDigits > 0 && text.substr(digitsBegin, intDigits).find_first_not_of('0') !=
-                                 std::string_view::npos)
+        if (intDigits > 0 &&
+            text.substr(digitsBegin, intDigits).find_first_not_of('0') != std::string_view::npos)
             return NumberStatus::OutOfRange;
         return NumberStatus::Ok;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -59,11 +58,11 @@ struct ElementData
     double CX = 0, CY = 0, CZ = 0; ///< CZ equals Z1
     double Radius = 0;
     double Angle1 = 0, Angle2 = 0;
-    double Height = 0;             ///< Z2 - Z1 of an arc
-    std::int32_t ToolIndex = 0;    ///< colour index 0..1000 (layer row, capped; DXF colour)
-    LayerName ToolName;            ///< name of the element's layer
-    std::int32_t LayerIndex = 0;   ///< row in LayerListe, 0 for an empty slot
-    std::int32_t LineNo = 0;       ///< 1-based editor line; the element's id in the view
+    double Height = 0;           ///< Z2 - Z1 of an arc
+    std::int32_t ToolIndex = 0;  ///< colour index 0..1000 (layer row, capped; DXF colour)
+    LayerName ToolName;          ///< name of the element's layer
+    std::int32_t LayerIndex = 0; ///< row in LayerListe, 0 for an empty slot
+    std::int32_t LineNo = 0;     ///< 1-based editor line; the element's id in the view
     double Feed = 0;
     std::int32_t SpindleSpeed = 0;
 };
@@ -95,22 +94,22 @@ inline std::int32_t colorIndexOfRow(std::int32_t row)
 /// upper-case each NC line, so a lower-case letter never matches.
 struct NCSettings
 {
-    double NCScale = 1;                 ///< in (0, 1000], else 1
+    double NCScale = 1;                              ///< in (0, 1000], else 1
     double NCStartX = 0, NCStartY = 0, NCStartZ = 0; ///< clamped to +-100000
-    bool NCIJ = false;                  ///< arc centres I/J/K are incremental
-    std::string SingleLineComments;     ///< each character starts a comment to line end
+    bool NCIJ = false;                               ///< arc centres I/J/K are incremental
+    std::string SingleLineComments; ///< each character starts a comment to line end
     std::string CommentStartChars = "()';/\\<>[]{}"; ///< a G-code line starting so is skipped
-    std::int32_t InitialMode = 0;       ///< plane row the Heidenhain reader starts with
+    std::int32_t InitialMode = 0; ///< plane row the Heidenhain reader starts with
     std::string AbsoluteCode = "G90";
     std::string IncrementalCode = "G91";
-    std::int32_t NCStandardPlane = 0;   ///< plane row 0..5 (X-Y row for anything else)
-    std::int32_t NCFastFeedSince = 0;   ///< Heidenhain: feeds below this are feed moves
+    std::int32_t NCStandardPlane = 0; ///< plane row 0..5 (X-Y row for anything else)
+    std::int32_t NCFastFeedSince = 0; ///< Heidenhain: feeds below this are feed moves
     std::string NCToolChange = "T";
     std::string NCFeed = "F";
-    std::string NCSpindle = "S";        ///< "UD" switches the G-code reader to pen words
+    std::string NCSpindle = "S"; ///< "UD" switches the G-code reader to pen words
     bool NCInvertArc = false;
     bool NCFullCircleArc = false;
-    std::string Axis4Char;              ///< rotary 4th axis letter, empty for none
+    std::string Axis4Char; ///< rotary 4th axis letter, empty for none
     bool Axis4Reverse = false;
 
     bool operator==(const NCSettings &) const = default;
@@ -129,13 +128,13 @@ struct TextSelection
 /// Everything a reader reads: a snapshot of the document, never the document itself.
 struct ReaderInput
 {
-    std::string Text;            ///< the editor text as cp1252 bytes, lines ended by CR LF
-    std::int32_t LineCount = 0;  ///< the editor's line count (at least 1 for an editor)
+    std::string Text;           ///< the editor text as cp1252 bytes, lines ended by CR LF
+    std::int32_t LineCount = 0; ///< the editor's line count (at least 1 for an editor)
     TextSelection Selection;
-    std::string Language;        ///< editor language, lower case
-    NCSettings Settings;         ///< dialect settings (NC dialects)
-    double HPGLFactor = 0.025;   ///< millimetres per plotter unit (HPGL)
-    LayerList OldLayerListe;     ///< the previous read's layers, whose visibility carries over
+    std::string Language;      ///< editor language, lower case
+    NCSettings Settings;       ///< dialect settings (NC dialects)
+    double HPGLFactor = 0.025; ///< millimetres per plotter unit (HPGL)
+    LayerList OldLayerListe;   ///< the previous read's layers, whose visibility carries over
     bool HasOldLayers = false;
 };
 
@@ -160,12 +159,12 @@ enum class ProblemKind : std::uint8_t {
 /// An input fault of one read: the read goes on, the problems are shown once at its end.
 struct ReadProblem
 {
-    std::int32_t LineNo = 0;     ///< 1-based editor line, 0 when not tied to a line
-    std::int32_t Column = 0;     ///< 1-based byte column in the line, 0 when unknown
-    std::string Raw;             ///< the start of the line as read (cp1252 bytes)
-    std::string Message;         ///< what went wrong, in English (UTF-8)
+    std::int32_t LineNo = 0; ///< 1-based editor line, 0 when not tied to a line
+    std::int32_t Column = 0; ///< 1-based byte column in the line, 0 when unknown
+    std::string Raw;         ///< the start of the line as read (cp1252 bytes)
+    std::string Message;     ///< what went wrong, in English (UTF-8)
     ProblemKind Kind = ProblemKind::UnreadableLine;
-    std::string Detail;          ///< the address word it concerns, or ""
+    std::string Detail; ///< the address word it concerns, or ""
 };
 
 /// What went wrong, in the UI language: the detail (an address word), ": " and the kind's
@@ -186,11 +185,11 @@ struct ReadResult
     std::vector<std::int32_t> LineMap{0};
     LayerList LayerListe{1};
     std::int32_t LayerCount = 0;
-    LayerList OldLayerListe{1};  ///< rows 1..n of the last read that made a layer
+    LayerList OldLayerListe{1}; ///< rows 1..n of the last read that made a layer
     bool HasOldLayers = false;
 
-    bool Draw = false;           ///< false when the text was empty: the view keeps its state
-    std::string ReaderName;      ///< "f_DOC.ImportCNC" and so on, for messages
+    bool Draw = false;      ///< false when the text was empty: the view keeps its state
+    std::string ReaderName; ///< "f_DOC.ImportCNC" and so on, for messages
     std::vector<ReadProblem> Problems;
     std::int64_t ProblemCount = 0;
 
@@ -274,8 +273,8 @@ private:
 /// How a reader sizes its frame.
 struct FrameOptions
 {
-    LineRange range;              ///< lines to read
-    std::int32_t firstSlot = 0;   ///< ED_Count before the first element (slots 1..this stay empty)
+    LineRange range;            ///< lines to read
+    std::int32_t firstSlot = 0; ///< ED_Count before the first element (slots 1..this stay empty)
     std::size_t expectedElements = 0; ///< a size hint; the list grows past it when needed
 
     /// The usual frame: the lines of the selection, the selection's first line as first
@@ -295,8 +294,7 @@ public:
 
     /// Calls `perLine(line, lineIndex)` for each line of the range, pumping progress.
     /// Marks the result as not to be drawn when the text is empty.
-    template<class PerLine>
-    void forEachLine(PerLine &&perLine)
+    template <class PerLine> void forEachLine(PerLine &&perLine)
     {
         if (input.Text.empty()) {
             result.Draw = false;
@@ -326,8 +324,8 @@ public:
     ElementData &appendOnRow(std::int32_t row, std::int32_t lineNo);
 
     /// Records an input fault; the read goes on.
-    void problem(std::int32_t lineNo, std::int32_t column, std::string_view line,
-                 ProblemKind kind, std::string detail = {});
+    void problem(std::int32_t lineNo, std::int32_t column, std::string_view line, ProblemKind kind,
+                 std::string detail = {});
 
     ProgressPump &progressPump() { return pump; }
     const ReaderInput &readerInput() const { return input; }
@@ -342,7 +340,7 @@ private:
     FrameOptions options;
     ProgressPump pump;
     ReadResult result;
-    std::vector<LayerName> rowNames;                    ///< shared names, by row
+    std::vector<LayerName> rowNames; ///< shared names, by row
     std::unordered_map<std::string, std::int32_t> rowOfName;
     std::unordered_map<std::string_view, std::int32_t> oldVisible; ///< first old row wins
     std::string lastName;

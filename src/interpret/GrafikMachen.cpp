@@ -164,8 +164,8 @@ std::string problemReport(const ReadResult &result, const std::vector<std::strin
             std::string more = uiText(2965, "... and %1 more");
             const std::size_t at = more.find("%1");
             if (at != std::string::npos)
-                more.replace(at, 2,
-                             std::to_string(result.ProblemCount - static_cast<std::int64_t>(shown)));
+                more.replace(
+                    at, 2, std::to_string(result.ProblemCount - static_cast<std::int64_t>(shown)));
             text += more + "\n";
         }
     }

@@ -135,9 +135,8 @@ public:
 
     ReadResult run()
     {
-        frame.forEachLine([this](std::string_view raw, std::int32_t index) {
-            interpretLine(raw, index + 1);
-        });
+        frame.forEachLine(
+            [this](std::string_view raw, std::int32_t index) { interpretLine(raw, index + 1); });
         return frame.finish();
     }
 
@@ -257,8 +256,8 @@ private:
                 std::size_t after = close + 1;
                 while (after < n && raw[after] == ' ')
                     ++after;
-                if (after == n || (isCommentChar[static_cast<unsigned char>(raw[after])] &&
-                                   raw[after] != '(')) {
+                if (after == n ||
+                    (isCommentChar[static_cast<unsigned char>(raw[after])] && raw[after] != '(')) {
                     n = i;
                     break;
                 }
@@ -431,8 +430,7 @@ private:
         if (i == limit || !isNumberChar[static_cast<unsigned char>(line[i])])
             return Word::None;
         // The number's own end lies within the run of number characters.
-        return leadingNumber(std::string_view(line).substr(i, limit - i), value) ==
-                       NumberStatus::Ok
+        return leadingNumber(std::string_view(line).substr(i, limit - i), value) == NumberStatus::Ok
                    ? Word::Ok
                    : Word::OutOfRange;
     }
@@ -462,8 +460,7 @@ private:
     {
         const std::size_t p = find(letter);
         const std::int32_t column = p == std::string::npos ? 0 : static_cast<std::int32_t>(p + 1);
-        frame.problem(currentLine, column, currentRaw,
-                      what, letter.text);
+        frame.problem(currentLine, column, currentRaw, what, letter.text);
     }
 
     /// The end point the axis words give; `given` tells whether the line has any.
@@ -585,8 +582,7 @@ private:
             if (!m_Math::CircleCentersFromChord(c1x, c1y, c2x, c2y, sx, sy, r, ex, ey, r)) {
                 // No circle of that radius joins the two points: no arc, but the tool still
                 // ends up at the programmed end point.
-                frame.problem(currentLine, 0, currentRaw,
-                              ProblemKind::NoArcOfRadius);
+                frame.problem(currentLine, 0, currentRaw, ProblemKind::NoArcOfRadius);
                 pos = end;
                 return;
             }
@@ -671,9 +667,9 @@ private:
     std::array<std::uint8_t, 256> charClass{};
     std::array<bool, 256> isCommentChar{};
     std::array<bool, 256> isCommentStart{};
-    std::array<std::uint8_t, 256> slotOf{};      ///< slot of a single-letter address, 0 none
-    std::array<std::size_t, 16> firstPos{};      ///< first position of each slot's letter
-    std::uint32_t gCount = 0;                    ///< occurrences of "G" in the line
+    std::array<std::uint8_t, 256> slotOf{}; ///< slot of a single-letter address, 0 none
+    std::array<std::size_t, 16> firstPos{}; ///< first position of each slot's letter
+    std::uint32_t gCount = 0;               ///< occurrences of "G" in the line
     std::uint8_t gSlot = 0;
     std::array<Address, 3> axisAddress, centreAddress;
     Address radiusAddress, toolAddress, feedAddress, spindleAddress, axis4Address;
@@ -681,9 +677,9 @@ private:
     std::size_t slotCount = 0;
     std::string absoluteDot, incrementalDot;
 
-    std::string line;               ///< the current line, cut, upper-cased
-    std::string uncommented;        ///< the line with its comments in parentheses blanked
-    std::string_view currentRaw;    ///< the current line as read
+    std::string line;            ///< the current line, cut, upper-cased
+    std::string uncommented;     ///< the line with its comments in parentheses blanked
+    std::string_view currentRaw; ///< the current line as read
     std::int32_t currentLine = 0;
 
     std::array<double, 3> pos{};    ///< current position in machine axes, unscaled
@@ -692,7 +688,7 @@ private:
     int motion = Rapid;
     bool incremental = false;
     std::string tool;
-    std::int32_t toolRow = 0;       ///< layer row of the tool, 0 until its first element
+    std::int32_t toolRow = 0; ///< layer row of the tool, 0 until its first element
     double feed = 0;
     std::int32_t spindle = 0;
     bool penWords = false;

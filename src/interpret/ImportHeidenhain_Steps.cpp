@@ -11,7 +11,6 @@ namespace interpret::textsteps {
 
 namespace {
 
-
 bool allFinite(std::initializer_list<double> values)
 {
     for (double v : values) {
@@ -60,8 +59,8 @@ bool readGiven(const LineContext &ctx, std::string_view letter, double &value)
     if (text.empty())
         return false;
     if (leadingNumber(text, value) != NumberStatus::Ok) {
-        ctx.frame.problem(ctx.lineNo, columnOf(ctx, letter), ctx.raw,
-                          ProblemKind::NumberOutOfRange, std::string(letter));
+        ctx.frame.problem(ctx.lineNo, columnOf(ctx, letter), ctx.raw, ProblemKind::NumberOutOfRange,
+                          std::string(letter));
         return false;
     }
     return true;
@@ -73,8 +72,8 @@ bool roundToInt32(const LineContext &ctx, std::string_view what, double value, s
     const double rounded = std::nearbyint(value);
     if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
           rounded <= std::numeric_limits<std::int32_t>::max())) {
-        ctx.frame.problem(ctx.lineNo, columnOf(ctx, what), ctx.raw,
-                          ProblemKind::NumberOutOfRange, std::string(what));
+        ctx.frame.problem(ctx.lineNo, columnOf(ctx, what), ctx.raw, ProblemKind::NumberOutOfRange,
+                          std::string(what));
         return false;
     }
     result = static_cast<std::int32_t>(rounded);

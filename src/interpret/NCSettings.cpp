@@ -132,8 +132,9 @@ NCSettings NCSettingsFromValues(const SettingLookup &lookup, const NCSettings &p
         s.NCInvertArc = previous.NCInvertArc;
         if (problems)
             problems->push_back("NCInvertArc: \"" + invert + "\" " +
-                                (m_App::LangStr[2967].empty() ? std::string("is not a Boolean value")
-                                                              : m_App::LangStr[2967]));
+                                (m_App::LangStr[2967].empty()
+                                     ? std::string("is not a Boolean value")
+                                     : m_App::LangStr[2967]));
     }
 
     s.NCFullCircleArc = number(lookup("NCFullCircleArc")) != 0;

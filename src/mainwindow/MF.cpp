@@ -69,20 +69,23 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         const int code = key->key();
         if (type == QEvent::KeyPress && routeToDocument(watched, *key))
             return true;
         if (!(key->modifiers() & Qt::ControlModifier) ||
-            (code != Qt::Key_Tab && code != Qt::Key_Backtab && code != Qt::Key_F4 && code != Qt::Key_F6))
+            (code != Qt::Key_Tab && code != Qt::Key_Backtab && code != Qt::Key_F4 &&
+             code != Qt::Key_F6))
             return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         // While the window ends its controls go before this filter does.
         if (MF::instance() != window)
             return false;
-        if (!widget || !window->mdi || (widget != window->mdi && !window->mdi->isAncestorOf(widget)))
+        if (!widget || !window->mdi ||
+            (widget != window->mdi && !window->mdi->isAncestorOf(widget)))
             return false;
         if (type == QEvent::ShortcutOverride) {
             event->accept(); // delivered as a key press, not as a shortcut

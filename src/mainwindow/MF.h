@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MainWindowServices.h"
 #include "Pager.h"
+#include "core/MainWindowServices.h"
 #include "m_UI_Menu.h"
 
 #include "platform/RichTextBox.h"
@@ -12,9 +12,9 @@
 
 #include <cstdint>
 #include <map>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -97,9 +97,10 @@ public:
                                const std::string &FileName, const std::string &ButtonText);
     /// The dialog OpenDialogPlus shows, set up but not shown (the caller owns it); its
     /// extra button is the push button "cBrowser_Button100".
-    static QFileDialog *MakeOpenDialog(QWidget *Owner, const std::string &Filter, std::int16_t FilterIndex,
-                                       const std::string &DialogTitle, const std::string &InitDir,
-                                       const std::string &FileName, std::string ButtonText);
+    static QFileDialog *MakeOpenDialog(QWidget *Owner, const std::string &Filter,
+                                       std::int16_t FilterIndex, const std::string &DialogTitle,
+                                       const std::string &InitDir, const std::string &FileName,
+                                       std::string ButtonText);
     /// The dialog's full file name once it was confirmed; "" otherwise.
     static std::string OpenDialogResult(const QFileDialog &dialog);
 

@@ -17,12 +17,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSlider>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 

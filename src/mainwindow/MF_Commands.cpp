@@ -238,10 +238,10 @@ void MF::Mnu_Distribute(const std::string &commandKey)
          [&] {
              const QDateTime now = QDateTime::currentDateTime();
              const QLocale locale = QLocale::system();
-             const std::string text = (locale.toString(now.date(), QLocale::ShortFormat) +
-                                       QStringLiteral("/") +
-                                       locale.toString(now.time(), QLocale::LongFormat))
-                                          .toStdString();
+             const std::string text =
+                 (locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("/") +
+                  locale.toString(now.time(), QLocale::LongFormat))
+                     .toStdString();
              trap::Step(where, [&] { editor().SetSelText(text); });
              // The caret goes where the insertion left the selection: after the text.
              trap::Step(where, [&] {

@@ -39,7 +39,8 @@ void MF::cbo_Style_Click()
         mf::ActiveDocument *document = activeDocument();
         mf::DocEditor *cmax = document ? document->Cmax() : nullptr;
         if (!cmax)
-            throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
+            throw m_VBExtensions::RuntimeError(91,
+                                               "Object variable or With block variable not set");
         return *cmax;
     };
     std::string before;
@@ -59,7 +60,8 @@ void MF::cbo_Style_Click()
     trap::Step(where, [&] {
         QWidget *form = ActiveForm();
         if (!form)
-            throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
+            throw m_VBExtensions::RuntimeError(91,
+                                               "Object variable or With block variable not set");
         const QImage picture = imgl_ChildIcon.picture(imgl_ChildIcon.index(icon));
         const QIcon windowIcon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
         form->setWindowIcon(windowIcon);

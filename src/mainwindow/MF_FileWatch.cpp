@@ -31,7 +31,9 @@ namespace {
 // cannot be read and written), read with stat as the store reads it.
 std::pair<std::int32_t, std::int32_t> FileTimeHalves(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         ::access(path.c_str(), R_OK | W_OK) != 0)
         return {0, 0};
@@ -81,7 +83,8 @@ void MF::startFileWatch()
 void MF::DoFileCheck()
 {
     constexpr const char *where = "MF.DoFileCheck";
-    if (m_App::AppEnv.Unloading || !mf::ProgramOptions.RecognizeFileChange || m_Files::DocCount == 0)
+    if (m_App::AppEnv.Unloading || !mf::ProgramOptions.RecognizeFileChange ||
+        m_Files::DocCount == 0)
         return;
     // Off while it asks, so one change is never asked about twice.
     tmr_FileCheck->stop();
@@ -96,9 +99,9 @@ void MF::DoFileCheck()
             int answer = m_CCR_Common::vbYes;
             trap::Step(where, [&] {
                 bringToFront(*document);
-                answer = m_CCR_Common::MsgBoxW(
-                    path + "\r\n" + m_App::LangStr[110] + "\r\n\r\n" + m_App::LangStr[111],
-                    m_CCR_Common::vbYesNo, m_App::LangStr[112]);
+                answer = m_CCR_Common::MsgBoxW(path + "\r\n" + m_App::LangStr[110] + "\r\n\r\n" +
+                                                   m_App::LangStr[111],
+                                               m_CCR_Common::vbYesNo, m_App::LangStr[112]);
             });
             trap::Step(where, [&] {
                 if (answer == m_CCR_Common::vbYes) {

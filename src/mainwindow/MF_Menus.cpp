@@ -13,8 +13,8 @@
 #include "core/m_UI_Settings.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 

@@ -26,7 +26,8 @@ QFileDialog *MF::MakeOpenDialog(QWidget *Owner, const std::string &Filter, std::
     // The dialog already starts in the sample folder: a button to go there is no use.
     if (folderKey(InitDir) == folderKey(samples))
         ButtonText.clear();
-    auto *dialog = new QFileDialog(Owner, QString::fromStdString(DialogTitle), QString::fromStdString(InitDir));
+    auto *dialog = new QFileDialog(Owner, QString::fromStdString(DialogTitle),
+                                   QString::fromStdString(InitDir));
     dialog->setObjectName(QStringLiteral("cBrowser"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -67,7 +68,8 @@ std::string MF::OpenDialogPlus(QWidget *Owner, const std::string &Filter, std::i
 {
     std::string chosen;
     try {
-        cBrowser = MakeOpenDialog(Owner, Filter, FilterIndex, DialogTitle, InitDir, FileName, ButtonText);
+        cBrowser =
+            MakeOpenDialog(Owner, Filter, FilterIndex, DialogTitle, InitDir, FileName, ButtonText);
         if (cBrowser->exec() == QDialog::Accepted)
             chosen = OpenDialogResult(*cBrowser);
     } catch (const std::exception &error) {

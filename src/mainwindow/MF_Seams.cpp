@@ -12,18 +12,18 @@
 #include "core/m_App.h"
 #include "core/m_App_Languages.h"
 #include "core/m_Screen.h"
+#include "core/m_UI_Settings.h"
 #include "document/f_DOC.h"
 #include "document/m_RTF.h"
 #include "document/m_VKT.h"
-#include "core/m_UI_Settings.h"
 #include "report/f_WhatsNew.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QIcon>
 #include <QPixmap>
-#include <QComboBox>
 #include <QPointer>
 #include <QTabBar>
 
@@ -61,8 +61,8 @@ void MF::RegisterSprache(const std::string &dialect)
 void MF::ShowWhatsNew()
 {
     const auto icon = [this](const char *key) {
-        const QImage picture = imgl_LargeButtons.picture(
-            imgl_LargeButtons.index(key + m_UI::LargeIconSuffix));
+        const QImage picture =
+            imgl_LargeButtons.picture(imgl_LargeButtons.index(key + m_UI::LargeIconSuffix));
         return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
     };
     report::f_WhatsNew viewer(this, icon("mod_arrow_prev"), icon("mod_arrow_next"));
@@ -155,10 +155,11 @@ QImage MF::MenuImage(const std::string &key) const
 
 std::optional<std::string> MF::OpenDialog(const std::string &filter, int filterIndex,
                                           const std::string &title, const std::string &folder,
-                                          const std::string &fileName, const std::string &buttonText)
+                                          const std::string &fileName,
+                                          const std::string &buttonText)
 {
-    return OpenDialogPlus(this, filter, static_cast<std::int16_t>(filterIndex), title, folder, fileName,
-                          buttonText);
+    return OpenDialogPlus(this, filter, static_cast<std::int16_t>(filterIndex), title, folder,
+                          fileName, buttonText);
 }
 
 void MF::Pagers_SetAutoScroll(bool on)
@@ -177,8 +178,7 @@ void MF::ShowBundlePicture(const std::string &key, QLabel &box)
     m_PNG_Resource::ResDLLToPictureBox(key, box, windowColour, m_App::ScreenScale);
 }
 
-void MF::SetDialogIcon(QWidget &window, const std::string &iconName,
-                       const std::string &fallbackKey)
+void MF::SetDialogIcon(QWidget &window, const std::string &iconName, const std::string &fallbackKey)
 {
     if (!m_PNG_Resource::LoadIconFromCustomRes(iconName).isNull()) {
         m_IconHelper::SetWindowIcons(window, iconName, false);

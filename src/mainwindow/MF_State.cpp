@@ -13,12 +13,12 @@
 #include "document/m_RTF.h"
 
 #include <QAction>
-#include <QToolBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include <algorithm>
 #include <array>
@@ -103,7 +103,8 @@ void MF::RDisp(const std::string &callerLabel)
     bool text = false;
     trap::Step(where, [&] {
         if (!editor)
-            throw m_VBExtensions::RuntimeError(91, "Object variable or With block variable not set");
+            throw m_VBExtensions::RuntimeError(91,
+                                               "Object variable or With block variable not set");
         text = editor->TextLength() > 0;
         const bool bookmarks = editor->BookmarkCount() > 0;
         Toolbar_EnableButton(tbr_Text, "undo", editor->CanUndo());
@@ -176,9 +177,10 @@ void MF::Init_UpdateUI(const std::string &callerLabel)
         });
     }
     for (const char *key :
-         {"save", "saveas", "print", "upload", "undo", "redo", "cut", "copy", "paste",
-          "editorwhite", "find", "findnext", "findprev", "replace", "searcht", "searchf",
-          "searchs", "searchz", "bookmark", "bookmarknext", "bookmarkprev", "bookmarkkill"})
+         {"save",     "saveas",       "print",        "upload",      "undo",    "redo",
+          "cut",      "copy",         "paste",        "editorwhite", "find",    "findnext",
+          "findprev", "replace",      "searcht",      "searchf",     "searchs", "searchz",
+          "bookmark", "bookmarknext", "bookmarkprev", "bookmarkkill"})
         trap::Step(where, [&] { Toolbar_EnableButton(tbr_Text, key, open); });
     for (const char *key :
          {"select", "backplot_points", "perspektive", "vonoben", "vonvorne", "vonlinks",

@@ -116,7 +116,8 @@ bool ToBoolean(const std::string &value)
 {
     const auto first = value.find_first_not_of(" \t");
     const auto last = value.find_last_not_of(" \t");
-    const std::string text = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+    const std::string text =
+        first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
     const std::string lower = platform::ascii::toLower(text);
     if (lower == "true")
         return true;
@@ -161,7 +162,8 @@ std::string MF::ToolTipText(const char *parts)
     while (!rest.empty()) {
         const auto bar = rest.find('|');
         const std::string part(rest.substr(0, bar));
-        const bool number = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+        const bool number =
+            !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
         text += number ? m_App::LangStr[std::size_t(std::stoi(part))] : part;
         rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
     }
@@ -172,17 +174,52 @@ std::vector<std::string> MF::ToolbarIconKeys()
 {
     // Load order of the toolbar image lists: every icon of both toolbars and a few the
     // toolbars do not show. The order is fixed so that positions stay the same.
-    return {"cad_new", "editor_open_2", "editor_save", "editor_save_ignore", "editor_print",
-            "editor_cut", "editor_copy", "editor_paste", "undo", "redo", "editor_search",
-            "editor_searchforward", "editor_searchprev", "editor_replace",
-            "editor_bookmarktoggle", "editor_bookmarknext", "editor_bookmarkprev",
-            "editor_bookmarkclear", "editor_whitespace", "editor_whitespace_a", "editor_next_t",
-            "editor_next_f", "editor_next_s", "editor_next_z", "editor_renumber",
-            "transfer_send", "transfer_receive", "backplot_refresh", "cad_layer_2",
-            "backplot_zoomall", "pointer_yellow", "backplot_zoom", "backplot_pan",
-            "backplot_orbit", "view_colored", "backplot_origin", "backplot_bbox",
-            "backplot_fastfeed", "backplot_perspective", "backplot_top", "backplot_front",
-            "backplot_left", "backplot_right", "preview_play", "preview_stop", "options",
+    return {"cad_new",
+            "editor_open_2",
+            "editor_save",
+            "editor_save_ignore",
+            "editor_print",
+            "editor_cut",
+            "editor_copy",
+            "editor_paste",
+            "undo",
+            "redo",
+            "editor_search",
+            "editor_searchforward",
+            "editor_searchprev",
+            "editor_replace",
+            "editor_bookmarktoggle",
+            "editor_bookmarknext",
+            "editor_bookmarkprev",
+            "editor_bookmarkclear",
+            "editor_whitespace",
+            "editor_whitespace_a",
+            "editor_next_t",
+            "editor_next_f",
+            "editor_next_s",
+            "editor_next_z",
+            "editor_renumber",
+            "transfer_send",
+            "transfer_receive",
+            "backplot_refresh",
+            "cad_layer_2",
+            "backplot_zoomall",
+            "pointer_yellow",
+            "backplot_zoom",
+            "backplot_pan",
+            "backplot_orbit",
+            "view_colored",
+            "backplot_origin",
+            "backplot_bbox",
+            "backplot_fastfeed",
+            "backplot_perspective",
+            "backplot_top",
+            "backplot_front",
+            "backplot_left",
+            "backplot_right",
+            "preview_play",
+            "preview_stop",
+            "options",
             "editor_saveas"};
 }
 
@@ -268,9 +305,9 @@ void MF::Init_Toolbars()
         m_ConvertImageList::ImageList_Copy(imgl_Toolbars, imgl_Toolbars_DIS, 40, 0);
     });
     trap::Step(where, [&] {
-        for (QWidget *control : {static_cast<QWidget *>(tbr_Text),
-                                 static_cast<QWidget *>(tbr_Graph),
-                                 static_cast<QWidget *>(sld_Speed)})
+        for (QWidget *control :
+             {static_cast<QWidget *>(tbr_Text), static_cast<QWidget *>(tbr_Graph),
+              static_cast<QWidget *>(sld_Speed)})
             paintBack(control, m_UI::ToQColor(m_UI::UIBackColor));
     });
 
@@ -306,7 +343,8 @@ void MF::Init_Toolbars()
     }
     trap::Step(where, [&] {
         // The combo and the slider are five first buttons of the graphics toolbar wide.
-        const int width = 5 * tbr_Graph->widgetForAction(tbr_Graph->actions().at(0))->sizeHint().width();
+        const int width =
+            5 * tbr_Graph->widgetForAction(tbr_Graph->actions().at(0))->sizeHint().width();
         cbo_Style->setFixedWidth(width);
         sld_Speed->setFixedWidth(width);
     });

@@ -28,8 +28,8 @@ QString resourceName(const std::string &name)
 // A name that would walk the resource tree instead of naming one entry of it.
 bool isResourceName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -52,11 +52,11 @@ void c_ResFromDLL::LibraryFilePath(const std::string &path)
     const QString file = info.absoluteFilePath();
     if (!QResource::registerResource(file, root)) {
         const int code = info.isReadable() ? errorBadFormat : errorAccessDenied;
-        throw m_VBExtensions::RuntimeError(
-            code,
-            "The LoadLibrary API failed with the error number " + std::to_string(code)
-                + " while trying to load the file '" + path + "'",
-            "cResource.LibraryFilePath_Let (" + path + ")");
+        throw m_VBExtensions::RuntimeError(code,
+                                           "The LoadLibrary API failed with the error number " +
+                                               std::to_string(code) +
+                                               " while trying to load the file '" + path + "'",
+                                           "cResource.LibraryFilePath_Let (" + path + ")");
     }
     registeredFile = file;
     mapRoot = root;
@@ -90,8 +90,7 @@ bool c_ResFromDLL::DLL_LoadDataA(const std::string &ResourceID, QByteArray &Retu
     const QString type = resourceName(strResourceType);
     if (handle == 0 || !isResourceName(name) || !isResourceName(type))
         return false;
-    QFile resource(QLatin1Char(':') + mapRoot + QLatin1Char('/') + type + QLatin1Char('/')
-                   + name);
+    QFile resource(QLatin1Char(':') + mapRoot + QLatin1Char('/') + type + QLatin1Char('/') + name);
     if (!resource.open(QIODevice::ReadOnly))
         return false;
     Return_Data = resource.readAll();

@@ -37,9 +37,7 @@ std::uintptr_t StartupGDIPlus()
     return ++lastToken;
 }
 
-void ShutdownGDIPlus(std::uintptr_t)
-{
-}
+void ShutdownGDIPlus(std::uintptr_t) {}
 
 Placement FittedPlacement(int iw, int ih, int canvasWidth, int canvasHeight)
 {

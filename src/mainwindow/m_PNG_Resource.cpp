@@ -66,8 +66,8 @@ QString upper(const std::string &text)
 
 bool isResourceName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -75,13 +75,26 @@ bool isResourceName(const QString &name)
 std::string GdiErrorString(std::int32_t status)
 {
     static const char *const texts[] = {
-        "Generic Error.",         "Invalid Parameter.",          "Out Of Memory.",
-        "Object Busy.",           "Insufficient Buffer.",        "Not Implemented.",
-        "Win32 Error.",           "Wrong State.",                "Aborted.",
-        "File Not Found.",        "Value Overflow.",             "Access Denied.",
-        "Unknown Image Format.",  "FontFamily Not Found.",       "FontStyle Not Found.",
-        "Not TrueType Font.",     "Unsupported Gdiplus Version.", "Gdiplus Not Initialized.",
-        "Property Not Found.",    "Property Not Supported.",
+        "Generic Error.",
+        "Invalid Parameter.",
+        "Out Of Memory.",
+        "Object Busy.",
+        "Insufficient Buffer.",
+        "Not Implemented.",
+        "Win32 Error.",
+        "Wrong State.",
+        "Aborted.",
+        "File Not Found.",
+        "Value Overflow.",
+        "Access Denied.",
+        "Unknown Image Format.",
+        "FontFamily Not Found.",
+        "FontStyle Not Found.",
+        "Not TrueType Font.",
+        "Unsupported Gdiplus Version.",
+        "Gdiplus Not Initialized.",
+        "Property Not Found.",
+        "Property Not Supported.",
     };
     if (status >= 1 && status <= 20)
         return texts[status - 1];
@@ -131,8 +144,8 @@ QImage LoadImageFromCustomRes(const std::string &name, const std::string &type)
         const QString resourceName = upper(name);
         const QString resourceType = upper(type);
         QFile resource(QStringLiteral(":/%1/%2").arg(resourceType, resourceName));
-        if (!isResourceName(resourceName) || !isResourceName(resourceType)
-            || !resource.open(QIODevice::ReadOnly))
+        if (!isResourceName(resourceName) || !isResourceName(resourceType) ||
+            !resource.open(QIODevice::ReadOnly))
             throw RuntimeError(326, "Resource with identifier '" + name + "' not found");
         return decode(resource.readAll());
     } catch (const std::exception &error) {
@@ -173,13 +186,13 @@ void OpenLibrary(c_ResFromDLL &holder, const std::string &path)
     if (holder.hLibrary() != 0 || LibraryMissingReported)
         return;
     LibraryMissingReported = true;
-    m_CCR_Common::MsgBoxW("The icon library was not found:\r\n" + path
-                              + "\r\nThe program works without icons.",
+    m_CCR_Common::MsgBoxW("The icon library was not found:\r\n" + path +
+                              "\r\nThe program works without icons.",
                           m_CCR_Common::vbExclamation, {});
 }
 
-void ResDLLToPictureBox(const std::string &key, QLabel &box, std::uint32_t backColor,
-                        double scale, const std::string &libraryPath)
+void ResDLLToPictureBox(const std::string &key, QLabel &box, std::uint32_t backColor, double scale,
+                        const std::string &libraryPath)
 {
     StartGDIPlus();
     c_ResFromDLL loader;

@@ -58,8 +58,7 @@ using ImageListAdd = std::function<void(const std::string &key, const QImage &pi
 /// key, also when the holder has no library or the key no picture. An error is reported
 /// with the error trap ("in m_PNG_Resource.ResDLLToImgl") and the call returns, so the
 /// next icon loads normally. The holder and the session are the caller's.
-void ResDLLToImgl(const ImageListAdd &imageList, c_ResFromDLL &loader,
-                  const std::string &key);
+void ResDLLToImgl(const ImageListAdd &imageList, c_ResFromDLL &loader, const std::string &key);
 
 /// The installed icon bundle: the installed files' folder (platform::folders::shareFolder)
 /// and "ZOTH_RES24.rcc".
@@ -78,7 +77,7 @@ void OpenLibrary(c_ResFromDLL &holder, const std::string &path = LibraryPath());
 /// fitted into that size on the back colour (0x00BBGGRR or a system colour 0x800000nn).
 /// Without the picture the box keeps its size and shows nothing. Opens and closes its
 /// own session and holder (OpenLibrary on libraryPath); no error trap of its own.
-void ResDLLToPictureBox(const std::string &key, QLabel &box, std::uint32_t backColor,
-                        double scale, const std::string &libraryPath = LibraryPath());
+void ResDLLToPictureBox(const std::string &key, QLabel &box, std::uint32_t backColor, double scale,
+                        const std::string &libraryPath = LibraryPath());
 
 } // namespace m_PNG_Resource

@@ -116,7 +116,8 @@ void fillWindowList(MF &window, QMenu &list)
 const std::vector<Menu> &MainMenus()
 {
     static const std::vector<Menu> menus = {
-        {"H_mnu_File", 22,
+        {"H_mnu_File",
+         22,
          {{"mnu_new", 23, "58|N", "cad_new", "new"},
           {"mnu_open", 24, "58|O", "editor_open_2", "open"},
           {"mnu_close", 25, "", "editor_save_ignore", "close"},
@@ -132,7 +133,8 @@ const std::vector<Menu> &MainMenus()
           separator("zbar3"),
           separator("zbar4"),
           {"mnu_exit", 36, "60|F4", "", ""}}},
-        {"H_mnu_edit", 37,
+        {"H_mnu_edit",
+         37,
          {{"mnu_edit(0)", 38, "58|Z", "undo", "undo"},
           {"mnu_edit(1)", 39, "58|Y", "redo", "redo"},
           separator("mnu_edit(2)"),
@@ -165,7 +167,8 @@ const std::vector<Menu> &MainMenus()
           {"mnu_formatwhitespace", 593, "", "", "formatwhitespace"},
           separator("zbar51"),
           {"mnu_editorwhite", 862, "", "editor_whitespace_a", "editorwhite"}}},
-        {"H_mnu_backplot", 57,
+        {"H_mnu_backplot",
+         57,
          {{"mnu_select", 522, "", "pointer_yellow", "select"},
           separator("zbar13"),
           {"mnu_view(0)", 460, "", "backplot_zoomall", "zoomalles"},
@@ -194,19 +197,23 @@ const std::vector<Menu> &MainMenus()
           {"mnu_layer", 267, "58|L", "cad_layer_2", "layer"},
           separator("zbar99"),
           {"mnu_refresh", 268, "F5", "backplot_refresh", "aktualisieren"}}},
-        {"H_mnu_export", 484,
+        {"H_mnu_export",
+         484,
          {{"mnu_export(0)", 485, "", "child_g", ""},
           {"mnu_export(1)", 486, "", "child_h", ""},
           {"mnu_export(2)", 578, "", "child_i", ""},
           {"mnu_export(3)", 487, "", "child_p", ""},
           {"mnu_export(4)", 488, "", "child_d", ""},
           {"mnu_export(5)", 489, "", "child_t", ""}}},
-        {"H_mnu_machine", 29,
+        {"H_mnu_machine",
+         29,
          {{"mnu_machine(0)", 30, "", "transfer_receive", "download"},
           {"mnu_machine(1)", 31, "", "transfer_send", "upload"}}},
-        {"H_mnu_settings", 526,
+        {"H_mnu_settings",
+         526,
          {{"mnu_settings", 527, "", "options", "options"}, separator("zbar10")}},
-        {"H_mnu_window", 64,
+        {"H_mnu_window",
+         64,
          {{"mnu_window(0)", 65, "", "", "tilehorizontal"},
           {"mnu_window(1)", 66, "", "", "tilevertical"},
           {"mnu_window(3)", 68, "", "", "cascade"},
@@ -215,7 +222,8 @@ const std::vector<Menu> &MainMenus()
           separator("mnu_window(6)"),
           {"mnu_window(7)", 69, "", "", "closeall"},
           separator("mnu_window(8)")}},
-        {"H_mnu_help", 71,
+        {"H_mnu_help",
+         71,
          {{"mnu_help(0)", 72, "", "f1", "help"},
           separator("mnu_help(2)"),
           {"mnu_help(3)", 75, "", "", "about"}}},
@@ -228,7 +236,8 @@ namespace {
 // The language submenu of the Settings menu.
 const Menu &LanguageMenu()
 {
-    static const Menu menu = {"H_mnu_language", 1322,
+    static const Menu menu = {"H_mnu_language",
+                              1322,
                               {{"mnu_language(0)", 250, "", "flag_de", ""},
                                {"mnu_language(1)", 251, "", "flag_uk", ""},
                                {"mnu_language(2)", 252, "", "flag_fr", ""},
@@ -242,7 +251,8 @@ const Menu &LanguageMenu()
 const std::vector<Menu> &PopupMenus()
 {
     static const std::vector<Menu> menus = {
-        {"H_mnu_context", 0,
+        {"H_mnu_context",
+         0,
          {{"mnu_context(0)", 77, "", "editor_save_ignore", "close"},
           separator("mnu_context(1)"),
           {"mnu_context(2)", 78, "", "editor_save", "save"},
@@ -250,7 +260,8 @@ const std::vector<Menu> &PopupMenus()
           separator("mnu_context(4)"),
           {"mnu_context(5)", 96, "", "", "openfolder"},
           {"mnu_context(6)", 616, "", "editor_copy", "copypath"}}},
-        {"H_mnu_GeoInfoContext", 0,
+        {"H_mnu_GeoInfoContext",
+         0,
          {{"mnu_geoinfo(0)", 617, "", "editor_copy", "geoinfo_copy"},
           {"mnu_geoinfo(1)", 618, "", "erase", "geoinfo_hide"}}},
     };
@@ -266,11 +277,11 @@ std::string ShortcutText(const char *parts)
         const std::string_view part = rest.substr(0, bar);
         if (!text.empty())
             text += '+';
-        const bool number =
-            !part.empty() && std::all_of(part.begin(), part.end(),
-                                         [](char c) { return c >= '0' && c <= '9'; });
-        text += number ? m_App::LangStr[std::size_t(std::stoi(std::string(part)))]
-                       : std::string(part);
+        const bool number = !part.empty() && std::all_of(part.begin(), part.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        text +=
+            number ? m_App::LangStr[std::size_t(std::stoi(std::string(part)))] : std::string(part);
         rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
     }
     return text;
@@ -279,8 +290,11 @@ std::string ShortcutText(const char *parts)
 const std::vector<std::pair<std::string, std::string>> &RealShortcuts()
 {
     static const std::vector<std::pair<std::string, std::string>> keys = {
-        {"mnu_search(1)", "F3"},   {"mnu_view(0)", "F7"}, {"mnu_animation(0)", "F11"},
-        {"mnu_refresh", "F5"},     {"mnu_help(0)", "F1"}};
+        {"mnu_search(1)", "F3"},
+        {"mnu_view(0)", "F7"},
+        {"mnu_animation(0)", "F11"},
+        {"mnu_refresh", "F5"},
+        {"mnu_help(0)", "F1"}};
     return keys;
 }
 
@@ -291,7 +305,8 @@ std::string Caption(const Item &item)
         caption += "\t" + ShortcutText(item.shortcut);
     } else {
         const auto &real = RealShortcuts();
-        if (std::any_of(real.begin(), real.end(), [&](const auto &k) { return k.first == item.name; }))
+        if (std::any_of(real.begin(), real.end(),
+                        [&](const auto &k) { return k.first == item.name; }))
             caption += "\t";
     }
     return caption;

@@ -476,8 +476,7 @@ file::WriteResult writeString(const std::string &path, std::string_view section,
     });
 }
 
-file::WriteResult deleteKey(const std::string &path, std::string_view section,
-                            std::string_view key)
+file::WriteResult deleteKey(const std::string &path, std::string_view section, std::string_view key)
 {
     return editFile(path, [&](Document &d) { return d.removeKey(section, key); });
 }

@@ -350,7 +350,8 @@ bool set(Root root, std::string_view keyPath, std::string_view name, const Value
     const std::string file = hiveFile(root);
     if (!ensureHiveFolder(file))
         return false;
-    return static_cast<bool>(ini::writeString(file, sectionOf(keyPath), keyOf(name), textOf(value)));
+    return static_cast<bool>(
+        ini::writeString(file, sectionOf(keyPath), keyOf(name), textOf(value)));
 }
 
 bool setString(Root root, std::string_view keyPath, std::string_view name, std::string_view text)

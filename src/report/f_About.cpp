@@ -5,9 +5,9 @@
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_UI.h"
+#include "core/m_UI_Settings.h"
 #include "core/m_WindowsVersion.h"
 #include "document/m_VKT.h"
-#include "core/m_UI_Settings.h"
 #include "platform/Folders.h"
 
 #include <QClipboard>

@@ -6,8 +6,8 @@
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
-#include "core/m_VBExtensions.h"
 #include "core/m_UI_Settings.h"
+#include "core/m_VBExtensions.h"
 #include "platform/HtmlView.h"
 
 #include <QAction>

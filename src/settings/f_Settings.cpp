@@ -13,9 +13,9 @@
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_UI.h"
+#include "core/m_UI_Settings.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
-#include "core/m_UI_Settings.h"
 #include "platform/com/Variant.h"
 
 #include <QAction>

@@ -15,28 +15,50 @@ com::HRESULT invokeVektraEvent(VektraEvents &t, com::DISPID id, std::span<const 
     using detail::invokeTyped;
     try {
         switch (id) {
-        case eventid::OnRender: return invokeTyped(t, &E::OnRender, args, result);
-        case eventid::OnMode: return invokeTyped(t, &E::OnMode, args, result);
-        case eventid::OnDebugTrace: return invokeTyped(t, &E::OnDebugTrace, args, result);
-        case eventid::OnSelect: return invokeTyped(t, &E::OnSelect, args, result);
-        case eventid::OnAnimation: return invokeTyped(t, &E::OnAnimation, args, result);
-        case eventid::OnCalculation: return invokeTyped(t, &E::OnCalculation, args, result);
-        case eventid::OnVKTMouseMove: return invokeTyped(t, &E::OnVKTMouseMove, args, result);
-        case eventid::OnVKTDragOver: return invokeTyped(t, &E::OnVKTDragOver, args, result);
-        case eventid::OnVKTDragDrop: return invokeTyped(t, &E::OnVKTDragDrop, args, result);
-        case eventid::OnVKTDragDropEx: return invokeTyped(t, &E::OnVKTDragDropEx, args, result);
-        case eventid::ToolPosition: return invokeTyped(t, &E::ToolPosition, args, result);
-        case eventid::OnMouseLeave: return invokeTyped(t, &E::OnMouseLeave, args, result);
-        case eventid::OnFinished: return invokeTyped(t, &E::OnFinished, args, result);
-        case eventid::Click: return invokeTyped(t, &E::Click, args, result);
-        case eventid::DblClick: return invokeTyped(t, &E::DblClick, args, result);
-        case eventid::KeyDown: return invokeTyped(t, &E::KeyDown, args, result);
-        case eventid::KeyPress: return invokeTyped(t, &E::KeyPress, args, result);
-        case eventid::KeyUp: return invokeTyped(t, &E::KeyUp, args, result);
-        case eventid::MouseDown: return invokeTyped(t, &E::MouseDown, args, result);
-        case eventid::MouseMove: return invokeTyped(t, &E::MouseMove, args, result);
-        case eventid::MouseUp: return invokeTyped(t, &E::MouseUp, args, result);
-        default: return com::DISP_E_MEMBERNOTFOUND;
+        case eventid::OnRender:
+            return invokeTyped(t, &E::OnRender, args, result);
+        case eventid::OnMode:
+            return invokeTyped(t, &E::OnMode, args, result);
+        case eventid::OnDebugTrace:
+            return invokeTyped(t, &E::OnDebugTrace, args, result);
+        case eventid::OnSelect:
+            return invokeTyped(t, &E::OnSelect, args, result);
+        case eventid::OnAnimation:
+            return invokeTyped(t, &E::OnAnimation, args, result);
+        case eventid::OnCalculation:
+            return invokeTyped(t, &E::OnCalculation, args, result);
+        case eventid::OnVKTMouseMove:
+            return invokeTyped(t, &E::OnVKTMouseMove, args, result);
+        case eventid::OnVKTDragOver:
+            return invokeTyped(t, &E::OnVKTDragOver, args, result);
+        case eventid::OnVKTDragDrop:
+            return invokeTyped(t, &E::OnVKTDragDrop, args, result);
+        case eventid::OnVKTDragDropEx:
+            return invokeTyped(t, &E::OnVKTDragDropEx, args, result);
+        case eventid::ToolPosition:
+            return invokeTyped(t, &E::ToolPosition, args, result);
+        case eventid::OnMouseLeave:
+            return invokeTyped(t, &E::OnMouseLeave, args, result);
+        case eventid::OnFinished:
+            return invokeTyped(t, &E::OnFinished, args, result);
+        case eventid::Click:
+            return invokeTyped(t, &E::Click, args, result);
+        case eventid::DblClick:
+            return invokeTyped(t, &E::DblClick, args, result);
+        case eventid::KeyDown:
+            return invokeTyped(t, &E::KeyDown, args, result);
+        case eventid::KeyPress:
+            return invokeTyped(t, &E::KeyPress, args, result);
+        case eventid::KeyUp:
+            return invokeTyped(t, &E::KeyUp, args, result);
+        case eventid::MouseDown:
+            return invokeTyped(t, &E::MouseDown, args, result);
+        case eventid::MouseMove:
+            return invokeTyped(t, &E::MouseMove, args, result);
+        case eventid::MouseUp:
+            return invokeTyped(t, &E::MouseUp, args, result);
+        default:
+            return com::DISP_E_MEMBERNOTFOUND;
         }
     } catch (...) {
         return com::DISP_E_EXCEPTION;
@@ -70,7 +92,10 @@ void VektraEventSource::fire(com::DISPID id, std::span<const Variant> args)
     point->fire(id, args);
 }
 
-void VektraEventSource::OnRender() { fire(eventid::OnRender, {}); }
+void VektraEventSource::OnRender()
+{
+    fire(eventid::OnRender, {});
+}
 
 void VektraEventSource::OnMode(std::int32_t Mode)
 {
@@ -126,10 +151,22 @@ void VektraEventSource::ToolPosition(double x, double y, double z)
     fire(eventid::ToolPosition, a);
 }
 
-void VektraEventSource::OnMouseLeave() { fire(eventid::OnMouseLeave, {}); }
-void VektraEventSource::OnFinished() { fire(eventid::OnFinished, {}); }
-void VektraEventSource::Click() { fire(eventid::Click, {}); }
-void VektraEventSource::DblClick() { fire(eventid::DblClick, {}); }
+void VektraEventSource::OnMouseLeave()
+{
+    fire(eventid::OnMouseLeave, {});
+}
+void VektraEventSource::OnFinished()
+{
+    fire(eventid::OnFinished, {});
+}
+void VektraEventSource::Click()
+{
+    fire(eventid::Click, {});
+}
+void VektraEventSource::DblClick()
+{
+    fire(eventid::DblClick, {});
+}
 
 std::int16_t VektraEventSource::KeyDown(std::int16_t KeyCode, std::int16_t Shift)
 {
@@ -152,19 +189,22 @@ std::int16_t VektraEventSource::KeyUp(std::int16_t KeyCode, std::int16_t Shift)
     return KeyCode;
 }
 
-void VektraEventSource::MouseDown(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y)
+void VektraEventSource::MouseDown(std::int16_t Button, std::int16_t Shift, std::int32_t x,
+                                  std::int32_t y)
 {
     const Variant a[] = {Button, Shift, x, y};
     fire(eventid::MouseDown, a);
 }
 
-void VektraEventSource::MouseMove(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y)
+void VektraEventSource::MouseMove(std::int16_t Button, std::int16_t Shift, std::int32_t x,
+                                  std::int32_t y)
 {
     const Variant a[] = {Button, Shift, x, y};
     fire(eventid::MouseMove, a);
 }
 
-void VektraEventSource::MouseUp(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y)
+void VektraEventSource::MouseUp(std::int16_t Button, std::int16_t Shift, std::int32_t x,
+                                std::int32_t y)
 {
     const Variant a[] = {Button, Shift, x, y};
     fire(eventid::MouseUp, a);

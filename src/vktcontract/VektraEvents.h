@@ -38,15 +38,19 @@ public:
     virtual void KeyDown(std::int16_t &KeyCode, std::int16_t Shift) {}
     virtual void KeyPress(std::int16_t &KeyAscii) {}
     virtual void KeyUp(std::int16_t &KeyCode, std::int16_t Shift) {}
-    virtual void MouseDown(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y) {}
-    virtual void MouseMove(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y) {}
+    virtual void MouseDown(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y)
+    {
+    }
+    virtual void MouseMove(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y)
+    {
+    }
     virtual void MouseUp(std::int16_t Button, std::int16_t Shift, std::int32_t x, std::int32_t y) {}
 };
 
 /// Runs one event call on `target` (the sink side of _DVektraEvents).
 /// DISP_E_MEMBERNOTFOUND for an unknown event number.
-com::HRESULT invokeVektraEvent(VektraEvents &target, com::DISPID id, std::span<const com::Variant> args,
-                               com::Variant *result);
+com::HRESULT invokeVektraEvent(VektraEvents &target, com::DISPID id,
+                               std::span<const com::Variant> args, com::Variant *result);
 
 /// A sink object for the control's connection point that hands every event to a
 /// VektraEvents. It answers for IDispatch and for _DVektraEvents. The handler must

@@ -17,8 +17,8 @@ com::HRESULT VektraFake::GetIDsOfNames(std::string_view name, com::DISPID &id)
     return m ? com::S_OK : com::DISP_E_UNKNOWNNAME;
 }
 
-com::HRESULT VektraFake::Invoke(com::DISPID id, std::uint16_t flags, std::span<const com::Variant> args,
-                                com::Variant *result)
+com::HRESULT VektraFake::Invoke(com::DISPID id, std::uint16_t flags,
+                                std::span<const com::Variant> args, com::Variant *result)
 {
     RecordedCall call;
     call.id = id;

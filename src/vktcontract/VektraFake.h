@@ -35,7 +35,8 @@ public:
     com::HRESULT GetIDsOfNames(std::string_view name, com::DISPID &id) override;
     com::HRESULT Invoke(com::DISPID id, std::uint16_t flags, std::span<const com::Variant> args,
                         com::Variant *result) override;
-    com::HRESULT FindConnectionPoint(const com::Guid &eventIid, com::IConnectionPoint **out) override;
+    com::HRESULT FindConnectionPoint(const com::Guid &eventIid,
+                                     com::IConnectionPoint **out) override;
 
     const std::vector<RecordedCall> &calls() const { return recorded; }
     /// The calls of one member (any case), in order.

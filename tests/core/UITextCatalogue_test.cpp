@@ -75,7 +75,8 @@ TEST_P(UITextCatalogue, everyUsedNumberHasItsText)
     const auto used = catalogue();
     ASSERT_GT(used.size(), 500u);
     for (const auto &[number, english] : used)
-        EXPECT_FALSE(m_App::LangStr[number].empty()) << "UI text " << number << " (" << english << ")";
+        EXPECT_FALSE(m_App::LangStr[number].empty())
+            << "UI text " << number << " (" << english << ")";
     EXPECT_TRUE(noBoxes.shown().empty());
 }
 

@@ -133,7 +133,8 @@ TEST(Chords, OrdinaryChordsKeepTheirCentresAndTheirOrder)
                 if (!referenceCentres(w1x, w1y, w2x, w2y, x1, y1, r, x2, y2, r))
                     continue;
                 double c1x, c1y, c2x, c2y;
-                ASSERT_TRUE(m_Math::CircleCentersFromChord(c1x, c1y, c2x, c2y, x1, y1, r, x2, y2, r));
+                ASSERT_TRUE(
+                    m_Math::CircleCentersFromChord(c1x, c1y, c2x, c2y, x1, y1, r, x2, y2, r));
                 const double tol = 1e-9 * std::max(1.0, r);
                 EXPECT_NEAR(c1x, w1x, tol) << angle << " " << length << " " << over;
                 EXPECT_NEAR(c1y, w1y, tol) << angle << " " << length << " " << over;

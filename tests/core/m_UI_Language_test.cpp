@@ -59,7 +59,8 @@ TEST_F(LanguageChoice, theStartupLanguagePicksItsEntryOfTheTable)
         const char *locale = "de_DE.UTF-8";
     } cases[] = {
         {"missing, German locale: German", std::nullopt, "DEU", "DEU", 0, "HTM/DE/"},
-        {"missing, English locale: English", std::nullopt, "ENG", "ENG", 1, "HTM/EN/", "en_GB.UTF-8"},
+        {"missing, English locale: English", std::nullopt, "ENG", "ENG", 1, "HTM/EN/",
+         "en_GB.UTF-8"},
         {"missing, C locale: English", std::nullopt, "ENG", "ENG", 1, "HTM/EN/", "C"},
         {"stored German wins over an English locale", "0", "DEU", "DEU", 0, "HTM/DE/", "en_US"},
         {"German", "0", "DEU", "DEU", 0, "HTM/DE/"},

@@ -106,18 +106,37 @@ void settle()
 void Documents::SetUp()
 {
     const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
-    folder = (fs::path(testenv::folders().scratch) / info->test_suite_name() / info->name()).string();
+    folder =
+        (fs::path(testenv::folders().scratch) / info->test_suite_name() / info->name()).string();
     fs::remove_all(folder);
     fs::create_directories(folder);
     m_App::AppEnv.IniFile = folder + "/QUARN.INI";
     fs::copy_file(testenv::sourceDir() + "/data/QUARN.INI", m_App::AppEnv.IniFile);
-    for (auto &[n, text] : std::vector<std::pair<int, std::string>>{
-             {8, "has been changed."}, {9, "Save changes"}, {93, "Untitled"}, {99, "No more than"},
-             {100, "documents can be open."}, {101, "Limit"}, {144, "DIN A"}, {147, "Heidenhain"},
-             {148, "HPGL"}, {200, "All files"}, {207, "(*.*)|*.*|"}, {213, "Save as"},
-             {255, "is open already."}, {256, "Reload?"}, {257, "Open"}, {753, "Unknown"},
-             {754, "No dialect:"}, {755, "Assign?"}, {1791, "Error saving file"}, {1792, "Lossy?"},
-             {605, "Pane hidden"}, {606, "Line"}, {607, "Lines"}, {608, "Column"}, {609, "Characters"}})
+    for (auto &[n, text] : std::vector<std::pair<int, std::string>>{{8, "has been changed."},
+                                                                    {9, "Save changes"},
+                                                                    {93, "Untitled"},
+                                                                    {99, "No more than"},
+                                                                    {100, "documents can be open."},
+                                                                    {101, "Limit"},
+                                                                    {144, "DIN A"},
+                                                                    {147, "Heidenhain"},
+                                                                    {148, "HPGL"},
+                                                                    {200, "All files"},
+                                                                    {207, "(*.*)|*.*|"},
+                                                                    {213, "Save as"},
+                                                                    {255, "is open already."},
+                                                                    {256, "Reload?"},
+                                                                    {257, "Open"},
+                                                                    {753, "Unknown"},
+                                                                    {754, "No dialect:"},
+                                                                    {755, "Assign?"},
+                                                                    {1791, "Error saving file"},
+                                                                    {1792, "Lossy?"},
+                                                                    {605, "Pane hidden"},
+                                                                    {606, "Line"},
+                                                                    {607, "Lines"},
+                                                                    {608, "Column"},
+                                                                    {609, "Characters"}})
         m_App::LangStr[static_cast<std::size_t>(n)] = text;
     for (std::size_t i = 0; i < m_App::ColorTable.size(); ++i)
         m_App::ColorTable[i] = static_cast<std::uint32_t>(0x100000 + i);

@@ -62,8 +62,8 @@ struct RecordingServices : mf::Services
 
 /// A main window as the document windows reach it: named "MF", with its document area, and
 /// through the installed services its tab strip, its line and column label, its X/Y/Z box
-/// and the popup menus "H_mnu_backplot" and "H_mnu_GeoInfoContext"; every view control is a recording
-/// fake; message boxes are scripted; the settings file is a fresh copy of the shipped
+/// and the popup menus "H_mnu_backplot" and "H_mnu_GeoInfoContext"; every view control is a
+/// recording fake; message boxes are scripted; the settings file is a fresh copy of the shipped
 /// one; the document table starts empty.
 class Documents : public ::testing::Test
 {

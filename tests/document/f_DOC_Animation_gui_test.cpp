@@ -51,7 +51,8 @@ struct Animate : Documents
 
     /// A text of `lines` lines with one move on each line listed (1-based); moves on
     /// layer 2 are hidden.
-    void program(int lines, const std::vector<int> &moveLines, const std::vector<int> &hiddenLines = {})
+    void program(int lines, const std::vector<int> &moveLines,
+                 const std::vector<int> &hiddenLines = {})
     {
         std::string text;
         for (int i = 1; i <= lines; ++i)
@@ -74,7 +75,9 @@ struct Animate : Documents
         all.insert(all.end(), hiddenLines.begin(), hiddenLines.end());
         std::sort(all.begin(), all.end());
         for (int line : all)
-            add(line, std::find(hiddenLines.begin(), hiddenLines.end(), line) != hiddenLines.end() ? 2 : 1);
+            add(line, std::find(hiddenLines.begin(), hiddenLines.end(), line) != hiddenLines.end()
+                          ? 2
+                          : 1);
         r.LayerListe = {{}, {"T1", 1}, {"T2", 0}};
         r.LayerCount = 2;
         d->TakeReadResult(std::move(r));
@@ -126,7 +129,8 @@ struct IntervalRow
 
 TEST_F(Animate, fastModeHighlightsEveryIntervalElement)
 {
-    const IntervalRow rows[] = {{50, 0}, {51, 50}, {149, 148}, {150, 74}, {250, 124}, {251, 83}, {350, 87}};
+    const IntervalRow rows[] = {{50, 0},    {51, 50},  {149, 148}, {150, 74},
+                                {250, 124}, {251, 83}, {350, 87}};
     for (const IntervalRow &row : rows) {
         std::vector<int> lines;
         for (int i = 1; i < row.lines; ++i)
@@ -161,8 +165,9 @@ TEST_F(Animate, timedModeHighlightsEveryElementAndReturns)
     d->Editor().SetCaretPos(2, 0);
     fake->clearCalls();
     std::vector<int> caretLines;
-    QObject::connect(&d->Editor(), &platform::CmaxCtl::SelChange, &d->Editor(),
-                     [&](platform::CmaxCtl *c) { caretLines.push_back(c->GetSel(true).StartLineNo); });
+    QObject::connect(
+        &d->Editor(), &platform::CmaxCtl::SelChange, &d->Editor(),
+        [&](platform::CmaxCtl *c) { caretLines.push_back(c->GetSel(true).StartLineNo); });
     d->Animation();
     EXPECT_EQ(repainted(), (std::vector<int>{3, 5, 6})) << "the part before the caret line stays";
     EXPECT_EQ(highlights(), 3u);
@@ -171,7 +176,8 @@ TEST_F(Animate, timedModeHighlightsEveryElementAndReturns)
         call.args[4].toR8(width);
         EXPECT_EQ(width, 1.0) << "the normal line width";
     }
-    EXPECT_EQ(caretLines, (std::vector<int>{2, 4, 5})) << "the caret follows whatever Synchron says";
+    EXPECT_EQ(caretLines, (std::vector<int>{2, 4, 5}))
+        << "the caret follows whatever Synchron says";
     EXPECT_EQ(fake->count("Remove"), 0u) << "the copies collect";
     EXPECT_EQ(d->LastAnimated(), 4);
 

@@ -231,10 +231,10 @@ TEST_F(Backplot, theViewIsSetUpFromTheGraphicsSettings)
     for (const auto &call : fake->calls())
         names.push_back(call.name);
     const std::vector<std::string> expected = {
-        "ClearAll",      "CCursor",        "SWRendering",    "SceneAntiAliasing", "SetAxis",
-        "SetAxis",       "SetAxis",        "ToolTipCaption", "ToolTipOffsetX",    "ToolTipOffsetY",
-        "ToolTipDelay",  "AxisTextX",      "AxisTextY",      "AxisTextZ",         "ToolTipVisible",
-        "BackColor",     "BackColor2",     "OpenGLInfo"};
+        "ClearAll",     "CCursor",    "SWRendering",    "SceneAntiAliasing", "SetAxis",
+        "SetAxis",      "SetAxis",    "ToolTipCaption", "ToolTipOffsetX",    "ToolTipOffsetY",
+        "ToolTipDelay", "AxisTextX",  "AxisTextY",      "AxisTextZ",         "ToolTipVisible",
+        "BackColor",    "BackColor2", "OpenGLInfo"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(m_VKT::GraphicsSettings.AntiAlias, 2);
     EXPECT_TRUE(m_VKT::GraphicsSettings.SWRendering);

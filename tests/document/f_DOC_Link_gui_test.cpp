@@ -145,7 +145,8 @@ TEST_F(Link, caretMovesHighlightTheLinesElement)
     const CaretRow rows[] = {
         {"feed move solid", 1, "AddMoveEx", vektra::vktStyleSolid, 1000, true, "STRAIGHT"},
         {"comment line: highlight gone, pane kept", 2, "", 0, 0, false, "X2 = 10"},
-        {"back to the move: all again", 1, "AddMoveEx", vektra::vktStyleSolid, 1000, true, "X2 = 10"},
+        {"back to the move: all again", 1, "AddMoveEx", vektra::vktStyleSolid, 1000, true,
+         "X2 = 10"},
         {"rapid move dotted", 3, "AddMoveEx", vektra::vktStyleDot, 1000, true, "Y2 = 2"},
         {"arc", 4, "AddArcEx", vektra::vktStyleSolid, 2000, true, "ARC"},
         {"full circle: no copy, pointer and pane", 5, "", 0, 0, true, "CIRCLE"},
@@ -231,7 +232,8 @@ TEST_F(Link, aCaretMoveDuringTheHandlingIsHandledAfterIt)
     caretTo(1, 4);
     QCoreApplication::processEvents();
     EXPECT_EQ(d->Editor().HighlightedLine(), 3);
-    EXPECT_NE(lineCol->text().indexOf(QStringLiteral("Line 4 Column 2")), -1) << lineCol->text().toStdString();
+    EXPECT_NE(lineCol->text().indexOf(QStringLiteral("Line 4 Column 2")), -1)
+        << lineCol->text().toStdString();
 }
 
 TEST_F(Link, aPickInTheViewMovesTheCaretOnce)
@@ -287,11 +289,15 @@ struct LookupRow
 TEST_F(Link, elementsAreFoundByLineInAnyOrder)
 {
     // A drawing reader keeps the order of its file, not the order of the lines.
-    d->TakeReadResult(readResult({move(9, false, 0, 0, 0), move(3, false, 0, 0, 0), move(7, false, 0, 0, 0)}, 12));
+    d->TakeReadResult(readResult(
+        {move(9, false, 0, 0, 0), move(3, false, 0, 0, 0), move(7, false, 0, 0, 0)}, 12));
     const LookupRow rows[] = {
-        {"first of the list, highest line", 9, true}, {"lowest line", 3, true},
-        {"middle", 7, true},                          {"line without element", 4, false},
-        {"beyond the last line", 100, false},         {"line 0", 0, false},
+        {"first of the list, highest line", 9, true},
+        {"lowest line", 3, true},
+        {"middle", 7, true},
+        {"line without element", 4, false},
+        {"beyond the last line", 100, false},
+        {"line 0", 0, false},
         {"negative", -1, false},
     };
     for (const LookupRow &row : rows)
@@ -369,7 +375,8 @@ TEST_F(Link, copyingThePane)
 
     p.SetTextRTF("");
     d->GeoInfo_Copy();
-    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << "an empty pane empties the clipboard";
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty())
+        << "an empty pane empties the clipboard";
 }
 
 TEST_F(Link, hidingAndShowingThePane)
@@ -420,12 +427,9 @@ TEST_F(Link, rightClickInTheViewOpensTheBackplotMenu)
 {
     m_App::DpiTwips = 15;
     const ClickRow rows[] = {
-        {"right click in place", 2, 0, 0, true},
-        {"right, 195 twips across", 2, 13, 0, true},
-        {"right, 195 twips down", 2, 0, -13, true},
-        {"right drag of 210 twips", 2, 14, 0, false},
-        {"right drag up", 2, 0, -14, false},
-        {"left click", 1, 0, 0, false},
+        {"right click in place", 2, 0, 0, true},    {"right, 195 twips across", 2, 13, 0, true},
+        {"right, 195 twips down", 2, 0, -13, true}, {"right drag of 210 twips", 2, 14, 0, false},
+        {"right drag up", 2, 0, -14, false},        {"left click", 1, 0, 0, false},
     };
     for (const ClickRow &row : rows) {
         fake->events().MouseDown(row.button, 0, 40, 40);

@@ -16,9 +16,9 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace doctest;
 
@@ -53,8 +53,8 @@ struct Window : Documents
 
 TEST_F(Window, theLoadReadsTheSplitRatiosWithinTheirRange)
 {
-    const std::pair<const char *, double> cases[] = {{"600", 2},  {"1", 2},     {"0.5", 2}, {"abc", 2},
-                                                     {"", 2},     {"1.5", 1.5}, {"500", 500}};
+    const std::pair<const char *, double> cases[] = {
+        {"600", 2}, {"1", 2}, {"0.5", 2}, {"abc", 2}, {"", 2}, {"1.5", 1.5}, {"500", 500}};
     for (auto [stored, ratio] : cases) {
         SCOPED_TRACE(stored);
         m_Registry::INIPut("Window", "SplitX", stored);
@@ -116,8 +116,8 @@ TEST_F(Window, releasingABarStoresTheNewRatio)
     for (const Case &c : {Case{200, "4"}, Case{600, "1.333333"}}) {
         SCOPED_TRACE(c.stored);
         d->SplitterV().move(c.barLeft, 0);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&d->SplitterV(), &release);
         EXPECT_EQ(m_Registry::INIGet("Window", "SplitX"), c.stored);
         EXPECT_EQ(d->Editor().width(), c.barLeft);
@@ -138,7 +138,8 @@ TEST_F(Window, theVerticalBarMovesAlsoWhileTheInfoPaneWasNeverShown)
     const int start = bar.x();
     ASSERT_NE(start, 200);
     const float splitY = static_cast<float>(d->MySplitY);
-    const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButton button,
+                           Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(x, 10), bar.mapToGlobal(QPointF(x, 10)), button, buttons,
                           Qt::NoModifier);
         QApplication::sendEvent(&bar, &event);
@@ -190,7 +191,8 @@ TEST_F(Window, shortcutsReachTheDispatcherAndOtherKeysReachTheEditor)
     EXPECT_TRUE(services.commands.empty()) << "a disabled item sends nothing";
 
     mf::AnimationStop = false;
-    EXPECT_FALSE(d->HandleShortcut(Qt::Key_Escape, Qt::NoModifier)) << "Esc still reaches the editor";
+    EXPECT_FALSE(d->HandleShortcut(Qt::Key_Escape, Qt::NoModifier))
+        << "Esc still reaches the editor";
     EXPECT_TRUE(mf::AnimationStop);
 
     keyClick(d->Editor(), Qt::Key_F4, Qt::ControlModifier);

@@ -92,8 +92,8 @@ TEST_F(OpenFiles, theChecksBeforeOpeningAskOrRefuseAsTheyShould)
     struct Case
     {
         const char *name;
-        std::string file;      // created under the test folder; "" for a missing file
-        std::string openPath;  // relative to the test folder
+        std::string file;       // created under the test folder; "" for a missing file
+        std::string openPath;   // relative to the test folder
         const char *askedTitle; // "" for no box
         int documents;
     };
@@ -137,7 +137,8 @@ TEST_F(OpenFiles, hpglIsSplitAndDxfLosesItsNulBytesInMemoryOnly)
 
     boxes->answer(m_CCR_Common::vbYes);
     m_Files::doOpen(plt);
-    EXPECT_EQ(doc(1)->Editor().TextBytes(), "IN;PU0,0;PD100,0;") << "a reload takes the file unsplit";
+    EXPECT_EQ(doc(1)->Editor().TextBytes(), "IN;PU0,0;PD100,0;")
+        << "a reload takes the file unsplit";
 }
 
 TEST_F(OpenFiles, openingAnOpenFileOffersToReloadIt)
@@ -273,19 +274,24 @@ TEST_F(OpenFiles, aLargeFileOrAVeryLongLineIsOpenedOnlyWhenTheUserSaysSo)
         const char *asked; // the question's text, "" for none
     } cases[] = {
         {"small and short", gcode, ""},
-        {"above the size limit", [] {
+        {"above the size limit",
+         [] {
              std::string many;
              while (many.size() < 1200 * 1024)
                  many += gcode;
              return many;
-         }(), "Very large. Open?"},
-        {"a line above the line limit", gcode + std::string(5000, 'X') + "\r\n", "Very long line. Open?"},
-        {"many short lines within the line limit", [] {
+         }(),
+         "Very large. Open?"},
+        {"a line above the line limit", gcode + std::string(5000, 'X') + "\r\n",
+         "Very long line. Open?"},
+        {"many short lines within the line limit",
+         [] {
              std::string many;
              while (many.size() < 900 * 1024)
                  many += gcode;
              return many;
-         }(), ""},
+         }(),
+         ""},
     };
     for (const Case &c : cases) {
         for (const int answer : {m_CCR_Common::vbNo, m_CCR_Common::vbYes}) {
@@ -293,7 +299,8 @@ TEST_F(OpenFiles, aLargeFileOrAVeryLongLineIsOpenedOnlyWhenTheUserSaysSo)
             if (*c.asked != 0)
                 boxes->answer(answer);
             const int before = DocCount;
-            m_Files::doOpen(writeFile(std::string(c.name) + std::to_string(answer) + ".nc", c.bytes));
+            m_Files::doOpen(
+                writeFile(std::string(c.name) + std::to_string(answer) + ".nc", c.bytes));
             settle();
             if (*c.asked == 0) {
                 EXPECT_TRUE(boxes->shown().empty()) << c.name << titlesOf(boxes->shown());
@@ -413,12 +420,13 @@ TEST_F(OpenFiles, theOpenDialogStartsWhereItShouldWithTheDialectOfTheActiveDocum
     m_UI::DataFolder = folder + "/data/";
     std::vector<std::string> seen;
     std::string answer;
-    m_Files::OpenDialog = [&](const std::string &, const std::string &start, const std::string &filter,
-                              int index) {
+    m_Files::OpenDialog = [&](const std::string &, const std::string &start,
+                              const std::string &filter, int index) {
         seen.push_back(start + "|" + std::to_string(index));
         if (seen.size() == 1) {
             EXPECT_EQ(filter.substr(0, 47), "DIN A (*.nc;*.cnc;*.tap;*.ngc;*.gcode;*.ncc)|*.");
-            EXPECT_EQ(filter.substr(filter.size() - 46), "|Text files (*.txt)|*.txt|All files (*.*)|*.*|");
+            EXPECT_EQ(filter.substr(filter.size() - 46),
+                      "|Text files (*.txt)|*.txt|All files (*.*)|*.*|");
         }
         return answer;
     };
@@ -434,8 +442,8 @@ TEST_F(OpenFiles, theOpenDialogStartsWhereItShouldWithTheDialectOfTheActiveDocum
     const std::vector<std::string> expected = {
         folder + "/data/Samples/|9", // nothing open, no recent file: the samples
         folder + "/data/Samples/|9",
-        folder + "/sub/|5",          // the recent file exists now; a Heidenhain document
-        "|0", // plain text: the first entry; the untitled name is no folder
+        folder + "/sub/|5", // the recent file exists now; a Heidenhain document
+        "|0",               // plain text: the first entry; the untitled name is no folder
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(m_Files::GetFileName("/a/b/c.nc"), "c.nc");

@@ -62,7 +62,8 @@ TEST_F(Saving, aSavedDocumentIsWrittenAsCp1252AndLosesItsMarker)
 TEST_F(Saving, aTextCp1252CannotHoldIsAskedAboutAndCancelKeepsEverything)
 {
     f_DOC *d = opened("part.nc", "G1 X1\r\n");
-    d->Editor().SetSelText("(\xE2\x82\xAC \xE2\x86\x92)"); // euro sign (held) and an arrow (not held)
+    d->Editor().SetSelText(
+        "(\xE2\x82\xAC \xE2\x86\x92)"); // euro sign (held) and an arrow (not held)
     boxes->answer(m_CCR_Common::vbCancel);
     EXPECT_FALSE(m_Files::doSave(1));
     ASSERT_EQ(boxes->shown().size(), 1u);

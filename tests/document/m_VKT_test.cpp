@@ -20,8 +20,8 @@ struct GraphicsSettings : ::testing::Test
         const auto dir = std::filesystem::path(testenv::folders().scratch) / "m_VKT";
         std::filesystem::create_directories(dir);
         m_App::AppEnv.IniFile = (dir / "QUARN.INI").string();
-        std::ofstream(m_App::AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[Graphics]\r\n" << section;
+        std::ofstream(m_App::AppEnv.IniFile, std::ios::binary | std::ios::trunc) << "[Graphics]\r\n"
+                                                                                 << section;
     }
 };
 
@@ -40,10 +40,12 @@ TEST_F(GraphicsSettings, loadGivesDefaultsRangesAndOwnFallbacks)
     };
     const Case cases[] = {
         {"empty section", "", 1, 0.1, 5, 255},
-        {"width 0 and extension -1", "OriginLinesWidth=0\r\nOriginLinesExtension=-1\r\n", 1, 0, 5, 255},
-        {"width 25 and a decimal comma", "OriginLinesWidth=25\r\nOriginLinesExtension=0,5\r\n", 10, 0.5, 5, 255},
-        {"a dot width beyond 16 bits keeps its default only", "DotWidth=40000\r\nDotColor1=65280\r\n", 1, 0.1, 5,
-         65280},
+        {"width 0 and extension -1", "OriginLinesWidth=0\r\nOriginLinesExtension=-1\r\n", 1, 0, 5,
+         255},
+        {"width 25 and a decimal comma", "OriginLinesWidth=25\r\nOriginLinesExtension=0,5\r\n", 10,
+         0.5, 5, 255},
+        {"a dot width beyond 16 bits keeps its default only",
+         "DotWidth=40000\r\nDotColor1=65280\r\n", 1, 0.1, 5, 65280},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +92,8 @@ TEST_F(GraphicsSettings, withoutDocumentsTheViewsAnswerNothing)
 
 TEST_F(GraphicsSettings, theSoftwareRenderingChoiceIsReadFromTheFileAlone)
 {
-    const std::pair<const char *, bool> cases[] = {{"", false}, {"SWRendering=0.4\r\n", false},
+    const std::pair<const char *, bool> cases[] = {{"", false},
+                                                   {"SWRendering=0.4\r\n", false},
                                                    {"SWRendering=0.6\r\n", true},
                                                    {"SWRendering=-1\r\n", true}};
     for (auto [ini, on] : cases) {

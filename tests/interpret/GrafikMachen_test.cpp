@@ -39,7 +39,7 @@ public:
     std::string language = "dina";
     std::string text;
     TextSelection selection;
-    std::function<void()> onDraw;  ///< runs inside Backplot_Draw (where the message loop runs)
+    std::function<void()> onDraw; ///< runs inside Backplot_Draw (where the message loop runs)
     bool closing = false;
 
     ReadResult lists;
@@ -92,7 +92,8 @@ public:
     void ReadEnded() override { log.push_back("ended"); }
     ProgressSink &Progress() override
     {
-        return RecordingMainWindow::current ? *RecordingMainWindow::current : DocumentSeam::Progress();
+        return RecordingMainWindow::current ? *RecordingMainWindow::current
+                                            : DocumentSeam::Progress();
     }
     void RefreshCommands(const std::string &label) override
     {
@@ -112,8 +113,8 @@ TEST(GrafikMachen, ReadsSwapsDrawsAndRefreshesInOrder)
     EXPECT_EQ(doc.takes, 1);
     EXPECT_EQ(doc.lists.ED_Count, 2);
     EXPECT_EQ(doc.lists.LayerCount, 1);
-    const std::vector<std::string> want = {"settings", "axes XYZ", "take", "draw", "timer off",
-                                           "ended"};
+    const std::vector<std::string> want = {"settings", "axes XYZ",  "take",
+                                           "draw",     "timer off", "ended"};
     EXPECT_EQ(doc.log, want);
     ASSERT_EQ(doc.drawInits.size(), 1u);
     EXPECT_FALSE(doc.drawInits[0]) << "the first drawing after a read does not zoom";
@@ -304,12 +305,12 @@ struct ShippedTexts
 {
     explicit ShippedTexts(const std::string &code)
     {
-        const std::filesystem::path lang = std::filesystem::path(testenv::folders().scratch) / "Lang";
+        const std::filesystem::path lang =
+            std::filesystem::path(testenv::folders().scratch) / "Lang";
         std::filesystem::create_directories(lang);
-        std::filesystem::copy_file(std::filesystem::path(testenv::sourceDir()) / "data/Lang" /
-                                       (code + ".TXR"),
-                                   lang / (code + ".TXR"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            std::filesystem::path(testenv::sourceDir()) / "data/Lang" / (code + ".TXR"),
+            lang / (code + ".TXR"), std::filesystem::copy_options::overwrite_existing);
         m_App::AppEnv.LanguageFile = (lang / (code + ".TXC")).string();
         loaded = m_App::LoadLanguageFile();
     }
@@ -333,10 +334,12 @@ TEST(GrafikMachen, TheProblemReportSpeaksTheUILanguage)
     GrafikMachen(doc, "open");
     ASSERT_EQ(doc.messages.size(), 1u);
     const std::string &report = doc.messages[0];
-    for (const char *words : {"3 [2962] Zeilen wurden nicht wie geschrieben gelesen:",
-                              "[2963] Zeile 4",
-                              "S: [2968] Spindeldrehzahl au\xC3\x9F" "erhalb des Bereichs",
-                              "X: [2953] Zahl au\xC3\x9F" "erhalb des Bereichs"})
+    for (const char *words :
+         {"3 [2962] Zeilen wurden nicht wie geschrieben gelesen:", "[2963] Zeile 4",
+          "S: [2968] Spindeldrehzahl au\xC3\x9F"
+          "erhalb des Bereichs",
+          "X: [2953] Zahl au\xC3\x9F"
+          "erhalb des Bereichs"})
         EXPECT_NE(report.find(words), std::string::npos) << words << "\n" << report;
     EXPECT_EQ(report.find("not read"), std::string::npos) << report;
 }

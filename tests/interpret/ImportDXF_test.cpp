@@ -301,12 +301,19 @@ const EntityCase entityCases[] = {
      "TEXT 1"},
     // Kinds the reader does not read are counted by kind and reported once.
     {"unread kinds are counted, by kind",
-     Groups{{0, "LWPOLYLINE"}, {8, "0"}, {90, "0"},
-            {0, "SPLINE"}, {8, "0"}, {70, "8"},
-            {0, "LWPOLYLINE"}, {8, "0"}, {90, "0"},
-            {0, "ELLIPSE"}, {8, "0"}, {40, "0.5"}} +
-         line("0", 1, 2, 3, 4) +
-         Groups{{0, "3DFACE"}, {8, "0"}, {0, "HATCH"}, {2, "SOLID"}},
+     Groups{{0, "LWPOLYLINE"},
+            {8, "0"},
+            {90, "0"},
+            {0, "SPLINE"},
+            {8, "0"},
+            {70, "8"},
+            {0, "LWPOLYLINE"},
+            {8, "0"},
+            {90, "0"},
+            {0, "ELLIPSE"},
+            {8, "0"},
+            {40, "0.5"}} +
+         line("0", 1, 2, 3, 4) + Groups{{0, "3DFACE"}, {8, "0"}, {0, "HATCH"}, {2, "SOLID"}},
      {{KindStraight, 1, 2, 0, 3, 4, 0}},
      "3DFACE 1, ELLIPSE 1, HATCH 1, LWPOLYLINE 2, SPLINE 1"},
     {"an unread kind's values are no kinds",
@@ -572,8 +579,8 @@ TEST(DxfPolylines, theHeadersLayerAndColourWinOverTheVertices)
         SCOPED_TRACE(row.name);
         Groups body = Groups{{0, "POLYLINE"}} + row.header + Groups{{66, "1"}, {70, "1"}};
         for (int x : {0, 4, 8})
-            body = body + Groups{{0, "VERTEX"}, {8, "V"}, {62, "5"}, {10, std::to_string(x)},
-                                 {20, "1"}};
+            body = body +
+                   Groups{{0, "VERTEX"}, {8, "V"}, {62, "5"}, {10, std::to_string(x)}, {20, "1"}};
         body = body + Groups{{0, "SEQEND"}, {8, "V"}};
         const ReadResult r = read(drawing(layerTable({{"H", 2}, {"V", 7}}) + entities(body)));
         EXPECT_EQ(r.ProblemCount, 0);

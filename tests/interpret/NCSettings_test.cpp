@@ -40,8 +40,7 @@ const SettingCase settingCases[] = {
      [](auto &s) { return s.NCScale == 1; }},
     {"scale 0.001", "NCScale", "0.001", [](auto &s) { return s.NCScale == 0.001; }},
     {"start above the limit", "NCStartX", "200000", [](auto &s) { return s.NCStartX == 100000; }},
-    {"start below the limit", "NCStartY", "-200000",
-     [](auto &s) { return s.NCStartY == -100000; }},
+    {"start below the limit", "NCStartY", "-200000", [](auto &s) { return s.NCStartY == -100000; }},
     {"start as written", "NCStartZ", "12.5", [](auto &s) { return s.NCStartZ == 12.5; }},
     {"plane 1 is row 0", "NCStandardPlane", "1", [](auto &s) { return s.NCStandardPlane == 0; }},
     {"plane 3 is row 2", "NCStandardPlane", "3", [](auto &s) { return s.NCStandardPlane == 2; }},
@@ -58,7 +57,8 @@ const SettingCase settingCases[] = {
      [](auto &s) { return s.NCFastFeedSince == 100000; }},
     {"fast feed rounds", "NCFastFeedSince", "499.5",
      [](auto &s) { return s.NCFastFeedSince == 500; }},
-    {"empty tool letter gives T", "NCToolChange", "", [](auto &s) { return s.NCToolChange == "T"; }},
+    {"empty tool letter gives T", "NCToolChange", "",
+     [](auto &s) { return s.NCToolChange == "T"; }},
     {"tool word as stored", "NCToolChange", "TOOL CALL",
      [](auto &s) { return s.NCToolChange == "TOOL CALL"; }},
     {"pen words stay", "NCSpindle", "UD", [](auto &s) { return s.NCSpindle == "UD"; }},
@@ -104,7 +104,8 @@ TEST(NCSettings, InvertArcThatIsNoBooleanKeepsThePreviousValueAndIsReported)
     NCSettings previous;
     previous.NCInvertArc = true;
     std::vector<std::string> problems;
-    const NCSettings s = load({{"NCInvertArc", "sometimes"}, {"NCScale", "2"}}, previous, &problems);
+    const NCSettings s =
+        load({{"NCInvertArc", "sometimes"}, {"NCScale", "2"}}, previous, &problems);
     EXPECT_TRUE(s.NCInvertArc);
     EXPECT_EQ(s.NCScale, 2) << "the other keys are still read";
     ASSERT_EQ(problems.size(), 1u);

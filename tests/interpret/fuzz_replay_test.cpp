@@ -72,8 +72,8 @@ std::vector<Sample> samples()
     return out;
 }
 
-const std::vector<std::string> dialects = {"dina",       "dinb", "dinc", "heidenhain",
-                                           "iselncp",    "hpgl", "dxf"};
+const std::vector<std::string> dialects = {"dina",    "dinb", "dinc", "heidenhain",
+                                           "iselncp", "hpgl", "dxf"};
 
 /// Damaged copies: cut in the middle, every 7th byte flipped, lines doubled in length.
 std::vector<std::string> damaged(const std::string &bytes)

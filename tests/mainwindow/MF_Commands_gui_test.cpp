@@ -41,7 +41,8 @@ protected:
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = "Software\\KERVO\\QUARN";
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n[dina]\r\nNCToolChange=M6 T\r\n[hpgl]\r\nNCFeed=\r\n";
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n[dina]\r\nNCToolChange="
+               "M6 T\r\n[hpgl]\r\nNCFeed=\r\n";
         m_App::LangStr.fill({});
         m_App::LangStr[99] = "No more than";
         m_App::LangStr[100] = "documents can be open.";
@@ -189,8 +190,8 @@ TEST_F(Commands, theNCWordSearchTakesTheWordOfTheDialectSection)
         document->editor.language = row.language;
         log.clear();
         window->Mnu_Distribute(row.key);
-        EXPECT_EQ(log, (Log{std::string("FindText ") + row.word, "ExecuteCmd 236",
-                            "ExecuteCmd 231", "ExecuteCmd 176"}))
+        EXPECT_EQ(log, (Log{std::string("FindText ") + row.word, "ExecuteCmd 236", "ExecuteCmd 231",
+                            "ExecuteCmd 176"}))
             << "match case on and patterns off before the search";
     }
 }

@@ -46,7 +46,8 @@ protected:
         m_App::LangStr[115] = "File changed";
         mf::ProgramOptions = {};
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n[HPGL]\r\nExtensions=plt hpgl\r\n";
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n[HPGL]\r\nExtensions=plt "
+               "hpgl\r\n";
         f_Link::load(nullptr);
         window = MF::load();
         ASSERT_NE(window, nullptr);

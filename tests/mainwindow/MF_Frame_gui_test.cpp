@@ -5,11 +5,11 @@
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
-#include "document/m_Files_Open.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
 #include "core/m_UI_Settings.h"
+#include "document/m_Files_Open.h"
 
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -91,7 +91,8 @@ protected:
     {
         // The news viewer would wait for the user at every start.
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[GUI]\r\nDoWhatsNew=0\r\n" << text;
+            << "[GUI]\r\nDoWhatsNew=0\r\n"
+            << text;
     }
     MF &loaded()
     {

@@ -6,9 +6,9 @@
 
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
-#include "document/m_Files_Open.h"
 #include "core/m_UI.h"
 #include "core/m_UI_Settings.h"
+#include "document/m_Files_Open.h"
 
 #include "platform/MessageBox.h"
 
@@ -43,7 +43,8 @@ protected:
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = "Software\\KERVO\\QUARN";
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n"; // no document of its own
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n"; // no document of its
+                                                                             // own
         // Every UI text n reads "Tn", so a caption shows which texts it is made of.
         m_App::LangStr.fill({});
         for (std::size_t n = 1; n < m_App::LangStr.size(); ++n)
@@ -108,9 +109,9 @@ TEST_F(Menus, theMenuBarHoldsItsMenusInOrder)
         names << menu->menu()->objectName();
     }
     EXPECT_EQ(titles, (QStringList{"T22", "T37", "T57", "T484", "T29", "T526", "T64", "T71"}));
-    EXPECT_EQ(names, (QStringList{"H_mnu_File", "H_mnu_edit", "H_mnu_backplot", "H_mnu_export",
-                                  "H_mnu_machine", "H_mnu_settings", "H_mnu_window",
-                                  "H_mnu_help"}));
+    EXPECT_EQ(names,
+              (QStringList{"H_mnu_File", "H_mnu_edit", "H_mnu_backplot", "H_mnu_export",
+                           "H_mnu_machine", "H_mnu_settings", "H_mnu_window", "H_mnu_help"}));
     EXPECT_EQ(window->H_mnu_edit->objectName(), "H_mnu_edit");
     EXPECT_EQ(window->H_mnu_backplot->objectName(), "H_mnu_backplot");
     EXPECT_EQ(entries(*window->findChild<QMenu *>("H_mnu_File")),
@@ -203,14 +204,10 @@ TEST_F(Menus, choosingAnItemSendsItsKeyToTheActiveDocument)
         Log calls;
     };
     const Row rows[] = {
-        {"mnu_view(0)", {"SetZoom 1"}},
-        {"mnu_viewpoint(6)", {"SetView 6"}},
-        {"mnu_bookmark(1)", {"ExecuteCmd 207"}},
-        {"mnu_bookmark(2)", {"ExecuteCmd 206"}},
-        {"mnu_bookmark(3)", {"ExecuteCmd 205"}},
-        {"mnu_toupper", {"ExecuteCmd 147"}},
-        {"mnu_tolower", {"ExecuteCmd 125"}},
-        {"mnu_geoinfo", {"GeoInfo_Hide yes"}},
+        {"mnu_view(0)", {"SetZoom 1"}},          {"mnu_viewpoint(6)", {"SetView 6"}},
+        {"mnu_bookmark(1)", {"ExecuteCmd 207"}}, {"mnu_bookmark(2)", {"ExecuteCmd 206"}},
+        {"mnu_bookmark(3)", {"ExecuteCmd 205"}}, {"mnu_toupper", {"ExecuteCmd 147"}},
+        {"mnu_tolower", {"ExecuteCmd 125"}},     {"mnu_geoinfo", {"GeoInfo_Hide yes"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -276,13 +273,15 @@ TEST_F(Menus, itemsShowTheirIconsFromTheBundle)
         EXPECT_TRUE(item(name).icon().isNull()) << "an item without an icon key";
     }
     EXPECT_FALSE(f_Hidden::instance()->H_mnu_context->actions()[0]->icon().isNull());
-    EXPECT_FALSE(window->imgl_Cmax.picture(window->imgl_Cmax.index("editor_bookmarktoggle_24")).isNull());
+    EXPECT_FALSE(
+        window->imgl_Cmax.picture(window->imgl_Cmax.index("editor_bookmarktoggle_24")).isNull());
     const QImage next = window->imgl_LargeButtons.picture(
         window->imgl_LargeButtons.index("mod_arrow_next" + m_UI::LargeIconSuffix));
     ASSERT_FALSE(next.isNull());
     EXPECT_EQ(std::to_string(next.width()), m_UI::LargeIconSuffix.substr(1));
     for (const char *key : {"a", "b", "c", "h", "i", "p", "d", "n"})
-        EXPECT_EQ(window->imgl_ChildIcon.picture(window->imgl_ChildIcon.index(key)).width(), 32) << key;
+        EXPECT_EQ(window->imgl_ChildIcon.picture(window->imgl_ChildIcon.index(key)).width(), 32)
+            << key;
 }
 
 TEST(ImageListTest, keysAreUniqueAndPositionsStable)

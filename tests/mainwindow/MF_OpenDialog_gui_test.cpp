@@ -64,10 +64,11 @@ protected:
         m_Files::OpenDialog = nullptr;
     }
     std::unique_ptr<QFileDialog> dialog(const std::string &start, const std::string &buttonText,
-                                        const std::string &filter = "NC (*.nc)|*.nc|", int index = 0)
+                                        const std::string &filter = "NC (*.nc)|*.nc|",
+                                        int index = 0)
     {
-        std::unique_ptr<QFileDialog> made(
-            MF::MakeOpenDialog(window, filter, static_cast<std::int16_t>(index), "Open", start, "", buttonText));
+        std::unique_ptr<QFileDialog> made(MF::MakeOpenDialog(
+            window, filter, static_cast<std::int16_t>(index), "Open", start, "", buttonText));
         made->show(); // not modal: the test drives it
         QCoreApplication::processEvents();
         return made;
@@ -121,13 +122,15 @@ protected:
 TEST_F(OpenDialog, theExtraButtonSwitchesToTheSampleFolder)
 {
     auto shown = dialog(folder, "Sample files");
-    EXPECT_EQ(canonical(shown->directory().absolutePath()), canonical(QString::fromStdString(folder)));
+    EXPECT_EQ(canonical(shown->directory().absolutePath()),
+              canonical(QString::fromStdString(folder)));
     auto *button = shown->findChild<QPushButton *>(QStringLiteral("cBrowser_Button100"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Sample files"));
     EXPECT_TRUE(button->isVisible());
     button->click();
-    EXPECT_EQ(canonical(shown->directory().absolutePath()), canonical(QString::fromStdString(samples)));
+    EXPECT_EQ(canonical(shown->directory().absolutePath()),
+              canonical(QString::fromStdString(samples)));
 }
 
 TEST_F(OpenDialog, noExtraButtonInTheSampleFolderOrWithoutACaption)
@@ -149,7 +152,8 @@ TEST_F(OpenDialog, noExtraButtonInTheSampleFolderOrWithoutACaption)
     };
     for (const Row &row : rows) {
         auto shown = dialog(row.start, row.caption);
-        EXPECT_EQ(shown->findChild<QPushButton *>(QStringLiteral("cBrowser_Button100")), nullptr) << row.name;
+        EXPECT_EQ(shown->findChild<QPushButton *>(QStringLiteral("cBrowser_Button100")), nullptr)
+            << row.name;
     }
 }
 
@@ -169,7 +173,8 @@ TEST_F(OpenDialog, cancelGivesNothingAndConfirmGivesTheFullPath)
     ASSERT_NE(name, nullptr);
     name->setText(QStringLiteral("part.nc"));
     static_cast<QDialog &>(*confirmed).accept();
-    ASSERT_EQ(confirmed->result(), QDialog::Accepted) << confirmed->selectedFiles().join(',').toStdString();
+    ASSERT_EQ(confirmed->result(), QDialog::Accepted)
+        << confirmed->selectedFiles().join(',').toStdString();
     EXPECT_EQ(canonical(QString::fromStdString(MF::OpenDialogResult(*confirmed))),
               canonical(QString::fromStdString(file)));
 }
@@ -180,7 +185,8 @@ TEST_F(OpenDialog, theAllFilesEntryListsFilesWithoutAnExtension)
     std::ofstream(folder + "NOEXT") << "G0\n";
     const std::string filter = "NC (*.nc)|*.nc|All files (*.*)|*.*|";
     auto all = dialog(folder, "", filter, 2);
-    EXPECT_EQ(all->nameFilters(), (QStringList{QStringLiteral("NC (*.nc)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(all->nameFilters(),
+              (QStringList{QStringLiteral("NC (*.nc)"), QStringLiteral("All files (*)")}));
     EXPECT_EQ(all->selectedNameFilter(), QStringLiteral("All files (*)"));
     QStringList names = listed(*all);
     names.sort();
@@ -192,7 +198,8 @@ TEST_F(OpenDialog, theAllFilesEntryListsFilesWithoutAnExtension)
 
 TEST_F(OpenDialog, theOpenCommandUsesTheMainWindowsDialogUnlessAScriptIsSet)
 {
-    ASSERT_EQ(&mf::get(), static_cast<mf::Services *>(window)) << "the loaded main window serves the open dialog";
+    ASSERT_EQ(&mf::get(), static_cast<mf::Services *>(window))
+        << "the loaded main window serves the open dialog";
     // The main window's dialog is modal: a stand-in records what the open command asks of it.
     struct Recording : mf::Services
     {
@@ -228,7 +235,8 @@ TEST_F(OpenDialog, theOpenCommandUsesTheMainWindowsDialogUnlessAScriptIsSet)
 
     mf::install(window);
     delete MF::instance();
-    EXPECT_FALSE(mf::get().OpenDialog("", 0, "", "", "", "")) << "no main window, no dialog of its own";
+    EXPECT_FALSE(mf::get().OpenDialog("", 0, "", "", "", ""))
+        << "no main window, no dialog of its own";
 }
 
 TEST_F(OpenDialog, theAreasCtrlKeysGoThroughTheDocumentsKeyHandling)

@@ -8,7 +8,6 @@
 #include "document/m_Files_Open.h"
 #include "platform/MessageBox.h"
 #include "platform/RichTextBox.h"
-#include "platform/editor/CmaxCtl.h"
 #include "platform/com/Unknown.h"
 #include "platform/editor/CmaxCtl.h"
 #include "vktcontract/VektraFake.h"
@@ -19,10 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QLabel>
-#include <QTabBar>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QTabBar>
 
 #include <unistd.h>
 
@@ -101,9 +100,9 @@ TEST_F(RealDocument, closingTheLastDocumentDisablesItsCommandsAndNoneReachesIt)
     EXPECT_FALSE(window->cbo_Style->isEnabled());
 
     // Whatever still calls them (a key, a stale menu) ends without a word.
-    for (const char *key : {"save", "saveas", "print", "prop", "close", "undo", "copy", "find",
-                            "perspektive", "zoomalles", "layer", "animgo",
-                            "aktualisieren", "fastfeedonoff", "bookmark"})
+    for (const char *key :
+         {"save", "saveas", "print", "prop", "close", "undo", "copy", "find", "perspektive",
+          "zoomalles", "layer", "animgo", "aktualisieren", "fastfeedonoff", "bookmark"})
         window->Mnu_Distribute(key);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
 }
@@ -191,7 +190,8 @@ TEST_F(RealDocument, whatIsShownOfTheCaretLineFollowsEachNewReading)
 
     // A reload of a longer file: the counts are the new text's.
     const std::string path = doc->Doc_FileFullName();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << "G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4\r\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4\r\n";
     std::string error;
     ASSERT_TRUE(doc->Editor().OpenFile(path)) << "reload";
     doc->GrafikMachen("reload");

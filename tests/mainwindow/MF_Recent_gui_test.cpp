@@ -47,8 +47,8 @@ protected:
         missing = testenv::folders().data + "gone.nc";
         std::ofstream(present) << "G0 X1\r\n";
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n[Recent]\r\n0=" << present << "\r\n1=" << missing
-            << "\r\n";
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n[Recent]\r\n0=" << present
+            << "\r\n1=" << missing << "\r\n";
         f_Link::load(nullptr);
         window = MF::load();
         ASSERT_NE(window, nullptr);
@@ -87,12 +87,14 @@ protected:
 
 TEST_F(Recent, theFileMenuListsTheRecentFilesBeforeExit)
 {
-    EXPECT_EQ(entries(), (QStringList{QString::fromStdString(present), QString::fromStdString(missing)}));
+    EXPECT_EQ(entries(),
+              (QStringList{QString::fromStdString(present), QString::fromStdString(missing)}));
     QAction *first = window->menuItem("mnu_rec(0)");
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->text().contains("R&&D part.nc")) << "a & of the path shows as it is";
     const QList<QAction *> items = window->findChild<QMenu *>("H_mnu_File")->actions();
-    EXPECT_EQ(items.indexOf(window->menuItem("mnu_rec(1)")) + 1, items.indexOf(window->menuItem("mnu_exit")));
+    EXPECT_EQ(items.indexOf(window->menuItem("mnu_rec(1)")) + 1,
+              items.indexOf(window->menuItem("mnu_exit")));
 }
 
 TEST_F(Recent, anExistingEntryOpensAsANewDocument)
@@ -125,7 +127,8 @@ TEST_F(Recent, aVanishedEntryIsRemovedOnlyWhenTheUserSaysYes)
 
 TEST_F(Recent, onlyTheLastDeferredRequestRuns)
 {
-    std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc) << "[Recent]\r\n0=/x/a.nc\r\n";
+    std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
+        << "[Recent]\r\n0=/x/a.nc\r\n";
     window->Timer_Kick("Recent_MenueUpdate");
     window->Timer_Kick("something else");
     serveKick();

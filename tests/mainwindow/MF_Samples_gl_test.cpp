@@ -4,17 +4,17 @@
 
 #include "mainwindow/MF.h"
 
+#include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "mainwindow/CommandTargets.h"
-#include "core/ProgramOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include "SealedEnvironment.h"
-#include "resources_support.h"
 #include "VektraTestRegistry.h"
+#include "resources_support.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +50,7 @@ protected:
         ASSERT_NE(window, nullptr);
         window->show();
     }
-    void TearDown() override
-    {
-        restest::unloadMainWindow();
-    }
+    void TearDown() override { restest::unloadMainWindow(); }
 
     MF *window = nullptr;
     platform::msgbox::Script boxes;
@@ -90,16 +87,16 @@ TEST_P(Samples, opensFromTheCommandLineAndIsDrawn)
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Samples,
-                         testing::Values(Sample{"plate_dina.nc", "dina"}, Sample{"shaft_dinb.mpf", "dinb"},
-                                         Sample{"flange_dinc.iso", "dinc"},
-                                         Sample{"contour_heidenhain.h", "heidenhain"},
-                                         Sample{"frame_iselncp.ncp", "iselncp"},
-                                         Sample{"pens_hpgl.plt", "hpgl"}, Sample{"layers_dxf.dxf", "dxf"}),
-                         [](const testing::TestParamInfo<Sample> &info) {
-                             std::string name = info.param.dialect;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, Samples,
+    testing::Values(Sample{"plate_dina.nc", "dina"}, Sample{"shaft_dinb.mpf", "dinb"},
+                    Sample{"flange_dinc.iso", "dinc"}, Sample{"contour_heidenhain.h", "heidenhain"},
+                    Sample{"frame_iselncp.ncp", "iselncp"}, Sample{"pens_hpgl.plt", "hpgl"},
+                    Sample{"layers_dxf.dxf", "dxf"}),
+    [](const testing::TestParamInfo<Sample> &info) {
+        std::string name = info.param.dialect;
+        return name;
+    });
 
 } // namespace
 
@@ -240,8 +237,8 @@ TEST_F(Keys, anOpenedDocumentHasTheFocusAndTheKeysWorkWhereverTheFocusIs)
         QTest::keyClick(widget, key, modifiers);
     };
     int moves = 4;
-    for (const Place &place : {Place{"editor", editor}, Place{"view", gl},
-                               Place{"dialect combo", window->cbo_Style}}) {
+    for (const Place &place :
+         {Place{"editor", editor}, Place{"view", gl}, Place{"dialect combo", window->cbo_Style}}) {
         SCOPED_TRACE(place.name);
         QApplication::setActiveWindow(window);
         place.widget->setFocus();

@@ -42,7 +42,8 @@ protected:
         AppEnv.IniFile = testenv::folders().data + "QUARN.INI";
         AppEnv.RegKey = "Software\\KERVO\\QUARN";
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n"; // no document of its own
+            << "[GUI]\r\nDoWhatsNew=0\r\n[Window]\r\nNoStartUpNewDoc=1\r\n"; // no document of its
+                                                                             // own
         m_App::LangStr.fill({});
         m_Files::RecordedOpens.clear();
         mf::ProgramOptions = {};
@@ -192,8 +193,8 @@ TEST_F(State, modesTogglesAndEditorStateAreMirrored)
     {
         bool axis, bounds, fastFeed, markEnds, white;
     };
-    for (const Toggles t : {Toggles{true, false, true, false, true},
-                            Toggles{false, true, false, true, false}}) {
+    for (const Toggles t :
+         {Toggles{true, false, true, false, true}, Toggles{false, true, false, true, false}}) {
         document->view.axis = t.axis;
         document->view.bounds = t.bounds;
         document->fastFeed = t.fastFeed;
@@ -269,10 +270,10 @@ TEST_F(State, aReadOnlyFileLocksItsEditorUntilAWritableOneIsActive)
 
 TEST_F(State, theDocumentCommandsFollowWhetherDocumentsAreOpen)
 {
-    const char *items[] = {"mnu_save",      "mnu_close",      "mnu_window(5)",  "mnu_saveas",
-                           "mnu_saveall",   "mnu_print",      "mnu_machine(1)", "mnu_properties",
-                           "mnu_analysis",  "mnu_renumber",   "mnu_scale",      "mnu_settings",
-                           "mnu_layer",     "mnu_refresh"};
+    const char *items[] = {"mnu_save",     "mnu_close",    "mnu_window(5)",  "mnu_saveas",
+                           "mnu_saveall",  "mnu_print",    "mnu_machine(1)", "mnu_properties",
+                           "mnu_analysis", "mnu_renumber", "mnu_scale",      "mnu_settings",
+                           "mnu_layer",    "mnu_refresh"};
     const char *menus[] = {"H_mnu_export", "H_mnu_edit", "H_mnu_backplot", "H_mnu_window"};
     const char *untouched[] = {"mnu_new", "mnu_open", "mnu_exit", "mnu_machine(0)", "mnu_help(0)"};
     auto expectAll = [&](bool open) {

@@ -106,8 +106,9 @@ TEST_F(Tabs, theTabFontFollowsTheSetting)
         const char *value;
         int points;
     };
-    for (const Row row : {Row{"1", 8}, Row{"2", 10}, Row{"3", 12}, Row{"4", 14}, Row{"5", 16},
-                          Row{"2.5", 12}, Row{"6", 12}, Row{"4,0", 14}, Row{"", 12}, Row{"x", 12}}) {
+    for (const Row row :
+         {Row{"1", 8}, Row{"2", 10}, Row{"3", 12}, Row{"4", 14}, Row{"5", 16}, Row{"2.5", 12},
+          Row{"6", 12}, Row{"4,0", 14}, Row{"", 12}, Row{"x", 12}}) {
         SCOPED_TRACE(row.value);
         EXPECT_EQ(MF::TabFontSize(row.value), row.points);
     }

@@ -60,7 +60,8 @@ protected:
     MF &load(const std::string &gui = "")
     {
         std::ofstream(AppEnv.IniFile, std::ios::binary | std::ios::trunc)
-            << "[Window]\r\nNoStartUpNewDoc=1\r\n[GUI]\r\nDoWhatsNew=0\r\n" << gui;
+            << "[Window]\r\nNoStartUpNewDoc=1\r\n[GUI]\r\nDoWhatsNew=0\r\n"
+            << gui;
         f_Link::load(nullptr);
         window = MF::load();
         EXPECT_NE(window, nullptr);
@@ -89,18 +90,68 @@ protected:
 TEST_F(Toolbars, bothToolbarsHoldTheirButtonsInOrder)
 {
     MF &main = load();
-    EXPECT_EQ(keys(*main.tbr_Text),
-              (std::vector<std::string>{
-                  "new", "open", "|", "save", "saveas", "|", "print", "|", "cut", "copy", "paste",
-                  "|", "undo", "redo", "|", "find", "findnext", "findprev", "|", "replace", "|",
-                  "bookmark", "bookmarknext", "bookmarkprev", "bookmarkkill", "|", "editorwhite",
-                  "|", "searcht", "searchf", "searchs", "searchz", "|", "upload", "download"}));
-    EXPECT_EQ(keys(*main.tbr_Graph),
-              (std::vector<std::string>{
-                  "aktualisieren", "plh_style", "|", "layer", "|", "zoomalles", "select",
-                  "zoomplusminus", "zoompan", "zoomorbit", "|", "wksonoff", "boundingboxonoff",
-                  "fastfeedonoff", "backplot_points", "|", "perspektive", "vonoben", "vonvorne",
-                  "vonlinks", "vonrechts", "|", "animgo", "animstop", "|", "plh_sld", "|"}));
+    EXPECT_EQ(keys(*main.tbr_Text), (std::vector<std::string>{"new",
+                                                              "open",
+                                                              "|",
+                                                              "save",
+                                                              "saveas",
+                                                              "|",
+                                                              "print",
+                                                              "|",
+                                                              "cut",
+                                                              "copy",
+                                                              "paste",
+                                                              "|",
+                                                              "undo",
+                                                              "redo",
+                                                              "|",
+                                                              "find",
+                                                              "findnext",
+                                                              "findprev",
+                                                              "|",
+                                                              "replace",
+                                                              "|",
+                                                              "bookmark",
+                                                              "bookmarknext",
+                                                              "bookmarkprev",
+                                                              "bookmarkkill",
+                                                              "|",
+                                                              "editorwhite",
+                                                              "|",
+                                                              "searcht",
+                                                              "searchf",
+                                                              "searchs",
+                                                              "searchz",
+                                                              "|",
+                                                              "upload",
+                                                              "download"}));
+    EXPECT_EQ(keys(*main.tbr_Graph), (std::vector<std::string>{"aktualisieren",
+                                                               "plh_style",
+                                                               "|",
+                                                               "layer",
+                                                               "|",
+                                                               "zoomalles",
+                                                               "select",
+                                                               "zoomplusminus",
+                                                               "zoompan",
+                                                               "zoomorbit",
+                                                               "|",
+                                                               "wksonoff",
+                                                               "boundingboxonoff",
+                                                               "fastfeedonoff",
+                                                               "backplot_points",
+                                                               "|",
+                                                               "perspektive",
+                                                               "vonoben",
+                                                               "vonvorne",
+                                                               "vonlinks",
+                                                               "vonrechts",
+                                                               "|",
+                                                               "animgo",
+                                                               "animstop",
+                                                               "|",
+                                                               "plh_sld",
+                                                               "|"}));
     auto *style = qobject_cast<QWidgetAction *>(main.toolbarButton(main.tbr_Graph, "plh_style"));
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(main.tbr_Graph->widgetForAction(style), main.cbo_Style) << "over its placeholder";

@@ -25,13 +25,31 @@ struct OpenCase
     int errorNumber; ///< 0: no error is raised
     bool loaded;
 };
-void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OpenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-std::string missingPath() { return testenv::folders().scratch + "/no_such_bundle.rcc"; }
-std::string emptyPath() { return ""; }
-std::string folderPath() { return testenv::folders().scratch; }
-std::string textPath() { return restest::scratchFile("text.rcc", "no resources in here\n"); }
-std::string fixture() { return restest::fixturePath(); }
+std::string missingPath()
+{
+    return testenv::folders().scratch + "/no_such_bundle.rcc";
+}
+std::string emptyPath()
+{
+    return "";
+}
+std::string folderPath()
+{
+    return testenv::folders().scratch;
+}
+std::string textPath()
+{
+    return restest::scratchFile("text.rcc", "no resources in here\n");
+}
+std::string fixture()
+{
+    return restest::fixturePath();
+}
 
 const OpenCase openCases[] = {
     {"missing_file_is_silent", missingPath, 0, false},
@@ -42,7 +60,8 @@ const OpenCase openCases[] = {
 };
 
 class ResFromDllOpen : public ::testing::TestWithParam<OpenCase>
-{};
+{
+};
 
 TEST_P(ResFromDllOpen, holderStateAfterSettingThePath)
 {
@@ -56,10 +75,9 @@ TEST_P(ResFromDllOpen, holderStateAfterSettingThePath)
     } catch (const RuntimeError &error) {
         EXPECT_EQ(error.number(), c.errorNumber);
         EXPECT_EQ(error.source(), "cResource.LibraryFilePath_Let (" + path + ")");
-        EXPECT_EQ(std::string(error.what()),
-                  "The LoadLibrary API failed with the error number "
-                      + std::to_string(c.errorNumber) + " while trying to load the file '"
-                      + path + "'");
+        EXPECT_EQ(std::string(error.what()), "The LoadLibrary API failed with the error number " +
+                                                 std::to_string(c.errorNumber) +
+                                                 " while trying to load the file '" + path + "'");
     }
     EXPECT_EQ(holder.hLibrary() != 0, c.loaded);
     EXPECT_EQ(holder.LibraryFilePath(), c.loaded ? path : std::string());
@@ -142,7 +160,10 @@ struct NameCase
     const char *type;
     bool found;
 };
-void PrintTo(const NameCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const NameCase nameCases[] = {
     {"exact", "HALF", "PNG", true},
@@ -160,7 +181,8 @@ const NameCase nameCases[] = {
 };
 
 class ResFromDllNames : public ::testing::TestWithParam<NameCase>
-{};
+{
+};
 
 TEST_P(ResFromDllNames, DLL_LoadDataA)
 {

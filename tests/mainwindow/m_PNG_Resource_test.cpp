@@ -23,11 +23,11 @@ namespace {
 TEST(PngResource, GdiErrorString)
 {
     const std::pair<int, const char *> cases[] = {
-        {0, "Unknown GDI+ Error."},          {1, "Generic Error."},
-        {2, "Invalid Parameter."},           {7, "Win32 Error."},
-        {13, "Unknown Image Format."},       {17, "Unsupported Gdiplus Version."},
-        {18, "Gdiplus Not Initialized."},    {20, "Property Not Supported."},
-        {21, "Unknown GDI+ Error."},         {-1, "Unknown GDI+ Error."},
+        {0, "Unknown GDI+ Error."},       {1, "Generic Error."},
+        {2, "Invalid Parameter."},        {7, "Win32 Error."},
+        {13, "Unknown Image Format."},    {17, "Unsupported Gdiplus Version."},
+        {18, "Gdiplus Not Initialized."}, {20, "Property Not Supported."},
+        {21, "Unknown GDI+ Error."},      {-1, "Unknown GDI+ Error."},
     };
     for (const auto &[status, text] : cases)
         EXPECT_EQ(m_PNG_Resource::GdiErrorString(status), text) << "status " << status;
@@ -63,11 +63,14 @@ struct DecodeCase
 {
     const char *name;
     QByteArray bytes;
-    QSize size;          ///< empty: no picture
-    const char *text;    ///< the box shown, "" for none
+    QSize size;       ///< empty: no picture
+    const char *text; ///< the box shown, "" for none
     const char *title;
 };
-void PrintTo(const DecodeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const DecodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 QImage halfTransparent()
 {
@@ -80,7 +83,8 @@ QImage halfTransparent()
 }
 
 class PngResourceDecode : public ::testing::TestWithParam<DecodeCase>
-{};
+{
+};
 
 TEST_P(PngResourceDecode, LoadImageFromArray)
 {
@@ -103,8 +107,7 @@ TEST_P(PngResourceDecode, LoadImageFromArray)
 
 const DecodeCase decodeCases[] = {
     {"png_with_transparency", restest::pngBytes(halfTransparent()), QSize(6, 4), "", ""},
-    {"no_bytes", QByteArray(), QSize(), "Error: 9. Subscript out of range",
-     "LoadImageFromArray"},
+    {"no_bytes", QByteArray(), QSize(), "Error: 9. Subscript out of range", "LoadImageFromArray"},
     {"text", QByteArray("G01 X10 Y5\r\n"), QSize(), "Unknown Image Format. GDI+ Error:13",
      "GDI Error Execute"},
     {"cut_off_png", restest::pngBytes(halfTransparent()).left(40), QSize(),
@@ -242,7 +245,10 @@ struct BoxCase
     double scale;
     QSize size;
 };
-void PrintTo(const BoxCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const BoxCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 // Sizes round halves to even: 37.5 gives 38 and 13.5 gives 14, 12.5 gives 12 and 4.5
 // gives 4.
@@ -254,7 +260,8 @@ const BoxCase boxCases[] = {
 };
 
 class PngResourcePictureBox : public ::testing::TestWithParam<BoxCase>
-{};
+{
+};
 
 TEST_P(PngResourcePictureBox, boxTakesThePicturesSizeTimesTheScale)
 {

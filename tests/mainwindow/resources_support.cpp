@@ -3,14 +3,14 @@
 #include "SealedEnvironment.h"
 
 #include "core/ProgramOptions.h"
+#include "core/m_App.h"
 #include "core/m_App_Languages.h"
+#include "core/m_Registry.h"
+#include "core/m_UI.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "mainwindow/MF.h"
 #include "mainwindow/f_Link.h"
-#include "core/m_App.h"
-#include "core/m_Registry.h"
-#include "core/m_UI.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

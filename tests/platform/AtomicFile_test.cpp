@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -155,8 +155,8 @@ TEST(AtomicWrite, aTemporaryFileLeftByAKilledWriteIsHiddenAndGoesAtTheNextWrite)
     writeBytes(file, "old");
     // What a killed write of part.nc leaves, beside files that are none of its leftovers.
     const fs::path stale = folder / ".part.nc.quarn-Ab12Cd";
-    const std::string keep[] = {"part.nc.backup", ".other.nc.quarn-Ab12Cd", ".part.nc.quarn-long-name",
-                                "part.nc.quarn-Ab12Cd"};
+    const std::string keep[] = {"part.nc.backup", ".other.nc.quarn-Ab12Cd",
+                                ".part.nc.quarn-long-name", "part.nc.quarn-Ab12Cd"};
     writeBytes(stale, "half a program");
     for (const std::string &name : keep)
         writeBytes(folder / name, "mine");

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -359,14 +359,22 @@ TEST(IniFile, aReadFromTheFileReadsAsTheDocumentDoes)
     // The file's values are kept between reads; what they give must not differ from a
     // fresh reading of the document, whatever the lines look like.
     const std::string bytes = sample + "[S]\r\nK=first\r\nk=second\r\n[ s ]\r\nK=later\r\n"
-                                       "[U]\r\nK=Gr\xC3\xB6\xC3\x9F" "e\r\n";
+                                       "[U]\r\nK=Gr\xC3\xB6\xC3\x9F"
+                                       "e\r\n";
     const std::string path = scratchFile("QUARN.INI");
     writeBytes(path, bytes);
     const Document d(bytes);
-    const std::pair<const char *, const char *> keys[] = {
-        {"Editor", "TabWidth"}, {"EDITOR", "fontname"}, {"Editor", "Quoted"}, {"Editor", "Empty"},
-        {"Editor", "NoEquals"}, {"Window", "Left"},     {"S", "K"},           {"s", "k"},
-        {"U", "K"},             {"Graphics", "Left"},   {"Editor", "; settings"}};
+    const std::pair<const char *, const char *> keys[] = {{"Editor", "TabWidth"},
+                                                          {"EDITOR", "fontname"},
+                                                          {"Editor", "Quoted"},
+                                                          {"Editor", "Empty"},
+                                                          {"Editor", "NoEquals"},
+                                                          {"Window", "Left"},
+                                                          {"S", "K"},
+                                                          {"s", "k"},
+                                                          {"U", "K"},
+                                                          {"Graphics", "Left"},
+                                                          {"Editor", "; settings"}};
     for (const auto &[section, key] : keys)
         EXPECT_EQ(platform::ini::readValue(path, section, key), d.value(section, key))
             << section << "/" << key;

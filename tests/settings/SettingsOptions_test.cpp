@@ -4,9 +4,9 @@
 #include "core/ProgramOptions.h"
 #include "core/m_App_Languages.h"
 #include "core/m_Registry.h"
+#include "core/m_UI_Settings.h"
 #include "document/m_VKT.h"
 #include "interpret/NCSettings.h"
-#include "core/m_UI_Settings.h"
 #include "platform/editor/CmaxLanguage.h"
 
 #include "settings_support.h"

@@ -1,8 +1,8 @@
 #include "settings/SettingsOptions.h"
 
 #include "core/ProgramOptions.h"
-#include "document/m_VKT.h"
 #include "core/m_UI_Settings.h"
+#include "document/m_VKT.h"
 
 #include "settings_support.h"
 

@@ -4,12 +4,12 @@
 
 #include "GlobalReset.h"
 
+#include "core/m_UI_Settings.h"
+#include "document/ActiveDocument.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
 #include "document/m_RTF.h"
 #include "document/m_VKT.h"
-#include "document/ActiveDocument.h"
-#include "core/m_UI_Settings.h"
 
 namespace {
 

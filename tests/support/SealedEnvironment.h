@@ -10,11 +10,11 @@ namespace testenv {
 
 struct Folders
 {
-    std::string root;      ///< parent of all of them
-    std::string data;      ///< QUARN_DATA_DIR
-    std::string config;    ///< XDG_CONFIG_HOME
-    std::string runtime;   ///< XDG_RUNTIME_DIR (mode 0700)
-    std::string scratch;   ///< free for the test's own files
+    std::string root;    ///< parent of all of them
+    std::string data;    ///< QUARN_DATA_DIR
+    std::string config;  ///< XDG_CONFIG_HOME
+    std::string runtime; ///< XDG_RUNTIME_DIR (mode 0700)
+    std::string scratch; ///< free for the test's own files
 };
 
 /// The folders of this run; valid once main has started.

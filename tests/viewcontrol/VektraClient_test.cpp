@@ -46,7 +46,8 @@ TEST_F(Client, TypedCallsGoByNumberWithTheirArguments)
     EXPECT_EQ(add.args[4], Variant(2.5f));
     EXPECT_EQ(add.args[11], Variant(std::int32_t{600}));
 
-    EXPECT_EQ(fake->calls()[1].args[3], Variant::color(0x8000000F)) << "a system colour keeps its bits";
+    EXPECT_EQ(fake->calls()[1].args[3], Variant::color(0x8000000F))
+        << "a system colour keeps its bits";
     EXPECT_EQ(fake->calls()[2].flags, com::InvokePropertyPut);
     EXPECT_EQ(fake->calls()[2].args[0], Variant(true));
     EXPECT_TRUE(client.ShowBounds()) << "the fake's base keeps what was set";
@@ -78,7 +79,8 @@ TEST_F(Client, CallsByNameFindTheSameMembers)
     EXPECT_EQ(client.call("NoSuchMethod"), com::DISP_E_UNKNOWNNAME);
     EXPECT_EQ(client.lastResult(), com::DISP_E_UNKNOWNNAME);
     EXPECT_EQ(client.put("IsBusy", Variant(true)), com::CTL_E_SETNOTSUPPORTED);
-    EXPECT_EQ(client.putProperty(vektra::dispid::MoveCount, Variant(std::int32_t{5})), com::CTL_E_SETNOTSUPPORTED);
+    EXPECT_EQ(client.putProperty(vektra::dispid::MoveCount, Variant(std::int32_t{5})),
+              com::CTL_E_SETNOTSUPPORTED);
     EXPECT_EQ(client.call("AddMove", {Variant(std::int32_t{0})}), com::DISP_E_BADPARAMCOUNT);
 }
 
@@ -130,7 +132,8 @@ TEST_F(Client, EventsReachTheAdvisedHandlerUntilTheClientGoes)
     EXPECT_EQ(handler.selected, std::vector<std::int32_t>({42}));
     EXPECT_EQ(handler.traces, std::vector<std::string>({"After Render: OnLButtonDown"}));
     EXPECT_EQ(handler.downs, std::vector<Handler::Down>({{1, 10, 20}}));
-    EXPECT_EQ(fake->events().KeyUp(27, 0), 0) << "the handler's change of the key reaches the control";
+    EXPECT_EQ(fake->events().KeyUp(27, 0), 0)
+        << "the handler's change of the key reaches the control";
     EXPECT_EQ(fake->events().KeyUp(65, 0), 65);
 
     ASSERT_EQ(client.advise(handler), com::S_OK);
@@ -176,10 +179,12 @@ TEST(EventDecoder, EveryEventReachesItsHandler)
         }
         EXPECT_EQ(invokeVektraEvent(all, e.id, args, nullptr), com::S_OK) << e.name;
         if (!args.empty()) {
-            EXPECT_EQ(invokeVektraEvent(all, e.id, {}, nullptr), com::DISP_E_BADPARAMCOUNT) << e.name;
+            EXPECT_EQ(invokeVektraEvent(all, e.id, {}, nullptr), com::DISP_E_BADPARAMCOUNT)
+                << e.name;
         }
     }
-    EXPECT_EQ(all.seen, std::vector<com::DISPID>({eventid::OnRender, eventid::OnVKTDragDrop, eventid::OnFinished}));
+    EXPECT_EQ(all.seen, std::vector<com::DISPID>(
+                            {eventid::OnRender, eventid::OnVKTDragDrop, eventid::OnFinished}));
     EXPECT_EQ(all.text, "a*b");
     EXPECT_EQ(all.at, std::make_pair(2.0, 2.0));
     EXPECT_EQ(invokeVektraEvent(all, 2, {}, nullptr), com::DISP_E_MEMBERNOTFOUND);

@@ -21,8 +21,8 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -55,8 +55,8 @@ protected:
 
 TEST(Module, ExportsOnlyTheFourEntryPoints)
 {
-    const auto nm = vektratest::run("nm", {"-D", "--defined-only",
-                                           QString::fromStdString(vektratest::libraryPath())});
+    const auto nm = vektratest::run(
+        "nm", {"-D", "--defined-only", QString::fromStdString(vektratest::libraryPath())});
     ASSERT_EQ(nm.exitCode, 0) << nm.err;
     std::set<std::string> symbols;
     std::istringstream lines(nm.out);
@@ -68,7 +68,7 @@ TEST(Module, ExportsOnlyTheFourEntryPoints)
             symbols.insert(name);
     }
     EXPECT_EQ(symbols, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject",
-                                               "DllRegisterServer", "DllUnregisterServer"}));
+                                              "DllRegisterServer", "DllUnregisterServer"}));
 }
 
 TEST(Module, RegistrationToolRegistersAndUnregisters)
@@ -76,7 +76,8 @@ TEST(Module, RegistrationToolRegistersAndUnregisters)
     const std::string lib = vektratest::libraryPath();
     auto r = vektratest::regsvr({QString::fromStdString(lib)});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("DllRegisterServer in " + lib + " succeeded."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("DllRegisterServer in " + lib + " succeeded."), std::string::npos)
+        << r.out;
 
     EXPECT_EQ(com::clsidFromProgId(kProgId), CLSID_Vektra6);
     EXPECT_EQ(com::clsidFromProgId(kPropPageProgId), CLSID_VektraPropPage);
@@ -115,9 +116,18 @@ TEST(Module, RegistrationToolReportsFailuresClearly)
     } cases[] = {
         {"no path", {}, 1, "usage: quarn-regsvr"},
         {"two paths", {"/a", "/b"}, 1, "usage: quarn-regsvr"},
-        {"missing file", {QString::fromStdString((scratch / "missing.so").string())}, 2, "no such library"},
-        {"not a library", {QString::fromStdString((scratch / "notalib.so").string())}, 2, "cannot be loaded"},
-        {"no entry point", {"/lib/x86_64-linux-gnu/libm.so.6"}, 3, "has no entry point DllRegisterServer"},
+        {"missing file",
+         {QString::fromStdString((scratch / "missing.so").string())},
+         2,
+         "no such library"},
+        {"not a library",
+         {QString::fromStdString((scratch / "notalib.so").string())},
+         2,
+         "cannot be loaded"},
+        {"no entry point",
+         {"/lib/x86_64-linux-gnu/libm.so.6"},
+         3,
+         "has no entry point DllRegisterServer"},
     };
     for (const Case &c : cases) {
         const auto r = vektratest::regsvr(c.args);
@@ -138,8 +148,9 @@ TEST(Module, UnwritableRegistryFailsWithTheTypeLibraryCodeAndWritesNoClass)
             {QString::fromStdString(vektratest::libraryPath())});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 4);
-    EXPECT_NE(p.readAllStandardError().toStdString().find("0x80040200 (type library not registered)"),
-              std::string::npos);
+    EXPECT_NE(
+        p.readAllStandardError().toStdString().find("0x80040200 (type library not registered)"),
+        std::string::npos);
     EXPECT_FALSE(progIdResolves(kProgId)) << "nothing reached this test's own registry either";
 }
 
@@ -174,18 +185,22 @@ TEST_F(Registered, AnswersEveryMemberByNameAndByNumber)
                 continue; // by-reference members have their own tests
             std::vector<Variant> args;
             for (const ParamInfo &p : m.params)
-                args.push_back(p.type == ArgType::Bstr ? Variant(bitmap) : Variant(std::int32_t{0}));
+                args.push_back(p.type == ArgType::Bstr ? Variant(bitmap)
+                                                       : Variant(std::int32_t{0}));
             EXPECT_EQ(d->Invoke(m.id, com::InvokeMethod, args, nullptr), com::S_OK) << m.name;
             continue;
         }
         Variant value;
         ASSERT_EQ(client.invoke(m.name, com::InvokePropertyGet, {}, &value), com::S_OK) << m.name;
         const Variant put[] = {value};
-        const com::HRESULT h = d->Invoke(m.id, m.kind == MemberKind::ObjectProperty
-                                                   ? com::InvokePropertyPutRef
-                                                   : com::InvokePropertyPut,
-                                         put, nullptr);
-        EXPECT_EQ(h, m.kind == MemberKind::ReadOnlyProperty ? com::CTL_E_SETNOTSUPPORTED : com::S_OK) << m.name;
+        const com::HRESULT h =
+            d->Invoke(m.id,
+                      m.kind == MemberKind::ObjectProperty ? com::InvokePropertyPutRef
+                                                           : com::InvokePropertyPut,
+                      put, nullptr);
+        EXPECT_EQ(h,
+                  m.kind == MemberKind::ReadOnlyProperty ? com::CTL_E_SETNOTSUPPORTED : com::S_OK)
+            << m.name;
     }
     com::DISPID id = 0;
     EXPECT_EQ(d->GetIDsOfNames("NoSuchMember", id), com::DISP_E_UNKNOWNNAME);
@@ -245,12 +260,13 @@ TEST_F(Registered, HostDrivesTheSceneThroughTheTypedClient)
 TEST_F(Registered, SetOfAReadOnlyPropertyIsTheOnlyError)
 {
     const char *readOnly[] = {"PolygonCount", "MemoryUsage", "MoveCount", "RenderTime",
-                              "SubMoveCount", "IsBusy", "hWnd"};
+                              "SubMoveCount", "IsBusy",      "hWnd"};
     for (const char *name : readOnly)
         EXPECT_EQ(client.put(name, Variant(std::int32_t{1})), com::CTL_E_SETNOTSUPPORTED) << name;
     EXPECT_EQ(client.put("ShowAxis", Variant("not a boolean")), com::DISP_E_TYPEMISMATCH)
         << "a value that does not convert is refused by the automation layer";
-    EXPECT_EQ(client.put("PointerImage", Variant(std::int32_t{16})), com::S_OK) << "no range limits";
+    EXPECT_EQ(client.put("PointerImage", Variant(std::int32_t{16})), com::S_OK)
+        << "no range limits";
     EXPECT_EQ(client.PointerImage(), 16);
 }
 
@@ -292,18 +308,68 @@ TEST_F(Registered, SavedStateHoldsVersionAndTheFixedOrder)
     client.initNew();
     auto bag = com::makeObject<com::PropertyBag>();
     ASSERT_EQ(client.save(*bag), com::S_OK);
-    const std::vector<std::string> expected = {
-        "_Version", "EnableFreeCam", "ShowAxis", "ShowAxisInteractive", "ShowMiniAxis", "ShowMoves",
-        "ShowMovesInteractive", "ShowBounds", "ShowBoundsInteractive", "ShowPointer", "ShowModel",
-        "ShowModelInteractive", "ShowTool", "Animation", "AnimationOutColor", "AnimationOutStyle",
-        "AnimationSpeed", "Fov", "Mode", "BoundsColor", "WrapMouse", "Resolution", "LimitOrbit",
-        "SelectThreshold", "WheelUpFactor", "WheelDownFactor", "WheelPan", "ZoomPan", "PointerImage",
-        "MiniAxisScale", "AxisTextX", "AxisTextY", "AxisTextZ", "Precision", "CalcMethod",
-        "LightPositionX", "LightPositionY", "LightPositionZ", "ModelColor", "ModelColorize",
-        "BackColor2", "Locked", "ZoomFactor", "ZoomFactorMin", "ZoomFactorMax", "SceneAntiAliasing",
-        "ToolTipVisible", "ToolTipOffsetX", "ToolTipOffsetY", "ToolTipDelay", "ToolTipHide",
-        "ToolTipCaption", "MouseCapture", "CalcTimerInterval", "_ExtentX", "_ExtentY", "_StockProps",
-        "BackColor", "Font", "BorderStyle", "Enabled", "Appearance"};
+    const std::vector<std::string> expected = {"_Version",
+                                               "EnableFreeCam",
+                                               "ShowAxis",
+                                               "ShowAxisInteractive",
+                                               "ShowMiniAxis",
+                                               "ShowMoves",
+                                               "ShowMovesInteractive",
+                                               "ShowBounds",
+                                               "ShowBoundsInteractive",
+                                               "ShowPointer",
+                                               "ShowModel",
+                                               "ShowModelInteractive",
+                                               "ShowTool",
+                                               "Animation",
+                                               "AnimationOutColor",
+                                               "AnimationOutStyle",
+                                               "AnimationSpeed",
+                                               "Fov",
+                                               "Mode",
+                                               "BoundsColor",
+                                               "WrapMouse",
+                                               "Resolution",
+                                               "LimitOrbit",
+                                               "SelectThreshold",
+                                               "WheelUpFactor",
+                                               "WheelDownFactor",
+                                               "WheelPan",
+                                               "ZoomPan",
+                                               "PointerImage",
+                                               "MiniAxisScale",
+                                               "AxisTextX",
+                                               "AxisTextY",
+                                               "AxisTextZ",
+                                               "Precision",
+                                               "CalcMethod",
+                                               "LightPositionX",
+                                               "LightPositionY",
+                                               "LightPositionZ",
+                                               "ModelColor",
+                                               "ModelColorize",
+                                               "BackColor2",
+                                               "Locked",
+                                               "ZoomFactor",
+                                               "ZoomFactorMin",
+                                               "ZoomFactorMax",
+                                               "SceneAntiAliasing",
+                                               "ToolTipVisible",
+                                               "ToolTipOffsetX",
+                                               "ToolTipOffsetY",
+                                               "ToolTipDelay",
+                                               "ToolTipHide",
+                                               "ToolTipCaption",
+                                               "MouseCapture",
+                                               "CalcTimerInterval",
+                                               "_ExtentX",
+                                               "_ExtentY",
+                                               "_StockProps",
+                                               "BackColor",
+                                               "Font",
+                                               "BorderStyle",
+                                               "Enabled",
+                                               "Appearance"};
     EXPECT_EQ(bag->names(), expected);
     Variant v;
     bag->Read("_Version", v);
@@ -313,11 +379,16 @@ TEST_F(Registered, SavedStateHoldsVersionAndTheFixedOrder)
         const char *name;
         Variant value;
     } typed[] = {
-        {"EnableFreeCam", Variant(true)},          {"AnimationOutColor", Variant::color(0xC0C0C0)},
-        {"AnimationSpeed", Variant(1.0f)},         {"PointerImage", Variant(std::int16_t{7})},
-        {"AxisTextX", Variant("X")},               {"BoundsColor", Variant::color(0x8000000E)},
-        {"ZoomFactor", Variant(1.2)},              {"SceneAntiAliasing", Variant(std::int16_t{0})},
-        {"ToolTipHide", Variant(std::int32_t{10000})}, {"CalcTimerInterval", Variant(std::int32_t{2000})},
+        {"EnableFreeCam", Variant(true)},
+        {"AnimationOutColor", Variant::color(0xC0C0C0)},
+        {"AnimationSpeed", Variant(1.0f)},
+        {"PointerImage", Variant(std::int16_t{7})},
+        {"AxisTextX", Variant("X")},
+        {"BoundsColor", Variant::color(0x8000000E)},
+        {"ZoomFactor", Variant(1.2)},
+        {"SceneAntiAliasing", Variant(std::int16_t{0})},
+        {"ToolTipHide", Variant(std::int32_t{10000})},
+        {"CalcTimerInterval", Variant(std::int32_t{2000})},
     };
     for (const Typed &t : typed) {
         ASSERT_EQ(bag->Read(t.name, v), com::S_OK) << t.name;
@@ -434,7 +505,8 @@ TEST_F(Registered, ModuleCanUnloadOnlyWithoutLiveObjects)
     void *handle = ::dlopen(vektratest::libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr) << "the component layer loaded the library";
     auto canUnload = reinterpret_cast<com::DllCanUnloadNowFn>(::dlsym(handle, "DllCanUnloadNow"));
-    auto classObject = reinterpret_cast<com::DllGetClassObjectFn>(::dlsym(handle, "DllGetClassObject"));
+    auto classObject =
+        reinterpret_cast<com::DllGetClassObjectFn>(::dlsym(handle, "DllGetClassObject"));
     ASSERT_TRUE(canUnload && classObject);
     EXPECT_EQ(canUnload(), com::S_FALSE);
     client = VektraClient();

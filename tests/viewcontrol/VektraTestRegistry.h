@@ -8,9 +8,9 @@
 
 #include <QEventLoop>
 #include <QProcess>
-#include <QTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <climits>
 #include <cstdlib>

@@ -88,7 +88,8 @@ TEST_F(Hosted, RendersRaisesEventsAndSavesTheFrame)
     ASSERT_TRUE(client.SaveAsBitmap(file));
     // 301 pixels of 3 bytes pad to 904 bytes a row.
     EXPECT_EQ(fs::file_size(file), 54u + 904u * kHeight);
-    EXPECT_FALSE(client.SaveAsBitmap((fs::path(testenv::folders().scratch) / "no" / "dir.bmp").string()));
+    EXPECT_FALSE(
+        client.SaveAsBitmap((fs::path(testenv::folders().scratch) / "no" / "dir.bmp").string()));
 }
 
 TEST_F(Hosted, ClicksRaiseOnSelectThroughTheConnectionPoint)

@@ -26,7 +26,10 @@ std::uint32_t u32(const std::vector<std::uint8_t> &b, std::size_t at)
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
 }
 
-std::string scratch(const std::string &name) { return testenv::folders().scratch + "/" + name; }
+std::string scratch(const std::string &name)
+{
+    return testenv::folders().scratch + "/" + name;
+}
 
 // Bitmap data (information header and pixels) of a w x h image, bottom row first.
 std::vector<std::uint8_t> dib(int w, int h, int bits, const std::vector<std::uint8_t> &pixels)
@@ -47,7 +50,8 @@ std::vector<std::uint8_t> dib(int w, int h, int bits, const std::vector<std::uin
 
 TEST(BitmapFile, header_sizes_and_padding)
 {
-    const struct {
+    const struct
+    {
         int w, h, stride;
     } rows[] = {{301, 200, 904}, {400, 300, 1200}, {1, 1, 4}, {5, 2, 16}};
     for (const auto &r : rows) {
@@ -118,7 +122,7 @@ TEST(PointerDecode, key_colour_of_24_bit_images_is_transparent_without_skew)
             pixels.push_back(isKey ? key[1] : static_cast<std::uint8_t>(row));
             pixels.push_back(isKey ? key[2] : 99);
         }
-        pixels.push_back(0xEE);   // padding
+        pixels.push_back(0xEE); // padding
     }
     PointerPixels px;
     ASSERT_TRUE(decodePointer(dib(5, 2, 24, pixels), px));
@@ -144,14 +148,15 @@ TEST(PointerDecode, thirty_two_bit_alpha_is_taken_as_it_is_and_other_formats_ref
     ASSERT_TRUE(decodePointer(dib(2, 1, 32, pixels), px));
     EXPECT_EQ(px.bgra, pixels);
     EXPECT_FALSE(decodePointer(dib(2, 1, 8, pixels), px));
-    EXPECT_FALSE(decodePointer(dib(4, 4, 32, pixels), px));   // pixel data too short
+    EXPECT_FALSE(decodePointer(dib(4, 4, 32, pixels), px)); // pixel data too short
     EXPECT_FALSE(decodePointer(dib(0, 1, 24, pixels), px));
     EXPECT_FALSE(decodePointer({1, 2, 3}, px));
 }
 
 TEST(PointerDecode, built_in_pictures_have_their_sizes)
 {
-    const struct {
+    const struct
+    {
         int number, w, h;
     } rows[] = {{1, 32, 50}, {2, 24, 38}, {3, 32, 32}, {7, 32, 32}, {15, 32, 32}};
     for (const auto &r : rows) {

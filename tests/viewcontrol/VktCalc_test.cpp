@@ -73,7 +73,7 @@ struct Calc : ::testing::Test
 TEST_F(Calc, progress_events_and_the_cut_slot)
 {
     addSlot();
-    c->setCalcTimerInterval(-1);   // the deadline is past at once: one new element a step
+    c->setCalcTimerInterval(-1); // the deadline is past at once: one new element a step
     EXPECT_EQ(runToEnd(), 4);
     ASSERT_EQ(events.calculation.size(), 5u);
     EXPECT_EQ(events.calculation.front(), 0.0f);
@@ -140,10 +140,10 @@ TEST_F(Calc, host_call_during_the_step_stops_it)
         };
         c->runCalculationStep();
         onPump = nullptr;
-        EXPECT_EQ(pumps, 2) << r.name;               // not one element after the call
+        EXPECT_EQ(pumps, 2) << r.name; // not one element after the call
         EXPECT_EQ(events.finished, 0) << r.name;
         EXPECT_EQ(events.calculation, (std::vector<float>{0.0f})) << r.name;
-        EXPECT_EQ(c->calcTime(), 0) << r.name;       // as the call's rebuild left it
+        EXPECT_EQ(c->calcTime(), 0) << r.name; // as the call's rebuild left it
         // The next step starts over on what is there now and finishes.
         runToEnd();
         EXPECT_EQ(c->calcTime(), c->animationTime()) << r.name;
@@ -177,14 +177,14 @@ TEST_F(Calc, tool_changes_switch_the_cutter_in_path_order)
 {
     c->DefineToolLinear(1, true, 0, 0, 0, 5, 0xFF00);
     c->DefineToolLinear(1, true, 0, 5, 20, 5, 0xFF00);
-    c->AddToolchange(0, 200);   // no such tool: tool 0 stays
+    c->AddToolchange(0, 200); // no such tool: tool 0 stays
     c->AddMove(0, 1, 0, 1, 10, 10, -3, 40, 10, -3, 600);
     c->AddToolchange(0, 1);
     c->AddMove(0, 2, 0, 1, 10, 40, -3, 40, 40, -3, 600);
     runToEnd();
-    EXPECT_DOUBLE_EQ(heightAt(25, 12), 8);    // radius 2 around y 10
+    EXPECT_DOUBLE_EQ(heightAt(25, 12), 8); // radius 2 around y 10
     EXPECT_DOUBLE_EQ(heightAt(25, 13), 12);
-    EXPECT_DOUBLE_EQ(heightAt(25, 45), 8);    // radius 5 around y 40
+    EXPECT_DOUBLE_EQ(heightAt(25, 45), 8); // radius 5 around y 40
     EXPECT_DOUBLE_EQ(heightAt(25, 46), 12);
     EXPECT_EQ(c->tools().currentTool(), 1);
 }
@@ -194,7 +194,7 @@ TEST_F(Calc, colour_change_keeps_the_model_and_layer_change_restarts_it)
     addSlot();
     runToEnd();
     const double total = c->animationTime();
-    c->SetColor(0, 1, 4, 0xFF);   // the host marking the caret's element
+    c->SetColor(0, 1, 4, 0xFF); // the host marking the caret's element
     EXPECT_EQ(c->calcTime(), total);
     EXPECT_DOUBLE_EQ(heightAt(20, 25), 8);
     c->AddMove(0, 5, 0, 1, 45, 5, -3, 45, 45, -3, 600);

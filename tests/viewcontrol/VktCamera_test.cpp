@@ -57,7 +57,7 @@ struct ViewCase
 {
     const char *name;
     int view;
-    Vec3 ncX, ncY, ncZ;   ///< screen directions (x right, y up, z towards the viewer)
+    Vec3 ncX, ncY, ncZ; ///< screen directions (x right, y up, z towards the viewer)
 };
 
 class StandardView : public ::testing::TestWithParam<ViewCase>
@@ -93,8 +93,8 @@ TEST(StandardView, perspective_is_a_rotation_with_nc_z_upwards)
     const Vec3 z = rotate(camera.viewMatrix, {0, 0, 1});
     EXPECT_NEAR(x.x * x.x + x.y * x.y + x.z * x.z, 1.0, 1e-12);
     EXPECT_NEAR(x.x * z.x + x.y * z.y + x.z * z.z, 0.0, 1e-12);
-    EXPECT_GT(rotate(camera.viewMatrix, fromNc(0, 0, 1)).y, 0.5);   // NC Z points up
-    EXPECT_GT(rotate(camera.viewMatrix, fromNc(1, 0, 0)).x, 0.5);   // NC X to the right
+    EXPECT_GT(rotate(camera.viewMatrix, fromNc(0, 0, 1)).y, 0.5); // NC Z points up
+    EXPECT_GT(rotate(camera.viewMatrix, fromNc(1, 0, 0)).x, 0.5); // NC X to the right
 }
 
 // --- projection ------------------------------------------------------------------------
@@ -109,13 +109,13 @@ TEST(Projection, eye_distance_follows_field_of_view_and_near_stops_at_zero)
     EXPECT_NEAR(camera.eyeDistance, 133.333333333, 1e-6);
     EXPECT_NEAR(camera.nearPlane, 33.333333333, 1e-6);
     EXPECT_NEAR(camera.farPlane, 233.333333333, 1e-6);
-    camera.zoomScale = 2;   // reach 200 beyond the eye
+    camera.zoomScale = 2; // reach 200 beyond the eye
     camera.updateProjection(frame(400, 300, b, 45));
     EXPECT_EQ(camera.nearPlane, 0.0);
     EXPECT_NEAR(camera.farPlane, 333.333333333, 1e-6);
     camera.updateProjection(frame(400, 300, b, 0));
     EXPECT_EQ(camera.eyeDistance, 0.0);
-    EXPECT_NEAR(camera.nearPlane, -200.0, 1e-9);   // orthographic: near may be negative
+    EXPECT_NEAR(camera.nearPlane, -200.0, 1e-9); // orthographic: near may be negative
 }
 
 TEST(Projection, empty_scene_and_zero_size_window_stay_finite)
@@ -123,7 +123,8 @@ TEST(Projection, empty_scene_and_zero_size_window_stay_finite)
     VktCamera camera;
     camera.setView(vktViewPerspective);
     for (int fov : {0, 45}) {
-        for (auto [w, h] : {std::pair{0, 0}, std::pair{100, 0}, std::pair{0, 100}, std::pair{1, 1}}) {
+        for (auto [w, h] :
+             {std::pair{0, 0}, std::pair{100, 0}, std::pair{0, 100}, std::pair{1, 1}}) {
             camera.updateProjection(frame(w, h, Box{}, fov));
             camera.updateModelView();
             EXPECT_EQ(camera.sceneDiagonal, 0.0);
@@ -149,7 +150,7 @@ TEST(Projection, orthographic_extents_widen_along_the_longer_window_side)
 {
     VktCamera camera;
     camera.setView(vktViewTop);
-    const Box b = box({-5, 0, -5}, {5, 0, 5});   // diagonal 10 sqrt 2
+    const Box b = box({-5, 0, -5}, {5, 0, 5}); // diagonal 10 sqrt 2
     for (auto [w, h] : {std::pair{400, 200}, std::pair{200, 400}}) {
         camera.updateProjection(frame(w, h, b));
         camera.updateModelView();
@@ -157,7 +158,7 @@ TEST(Projection, orthographic_extents_widen_along_the_longer_window_side)
         camera.canvas(x1, y1, x2, y2);
         const double half = 10 * std::sqrt(2.0) / 2;
         const double longSide = 2 * half * 2;
-        const double px = (w > h ? longSide : 2 * half) / w;   // NC units per pixel
+        const double px = (w > h ? longSide : 2 * half) / w; // NC units per pixel
         EXPECT_NEAR(x2 - x1, (w - 2) * px, 1e-9) << w << "x" << h;
         EXPECT_NEAR(y2 - y1, (h - 2) * px, 1e-9);
         EXPECT_NEAR((x1 + x2) / 2, 0.0, 1e-9);
@@ -208,7 +209,7 @@ TEST(ZoomAll, fits_the_box_ten_pixels_inside_the_tighter_side)
 {
     VktCamera camera;
     camera.setView(vktViewTop);
-    const Box b = box({0, 0, -50}, {100, 0, 0});   // NC 0..100 x 0..50
+    const Box b = box({0, 0, -50}, {100, 0, 0}); // NC 0..100 x 0..50
     camera.pan = {4, 0, 4};
     camera.updateProjection(frame(300, 200, b));
     camera.updateModelView();
@@ -219,7 +220,7 @@ TEST(ZoomAll, fits_the_box_ten_pixels_inside_the_tighter_side)
     double ax, ay, az, bx, by, bz;
     ASSERT_TRUE(camera.project(b.min, ax, ay, az));
     ASSERT_TRUE(camera.project(b.max, bx, by, bz));
-    EXPECT_NEAR(std::fabs(bx - ax), 290.0, 1e-6);   // width is the tighter side here
+    EXPECT_NEAR(std::fabs(bx - ax), 290.0, 1e-6); // width is the tighter side here
     EXPECT_LT(std::fabs(by - ay), 190.0);
     EXPECT_NEAR((ax + bx) / 2, 150.0, 1e-6);
 }
@@ -319,18 +320,18 @@ TEST(Canvas, fit_makes_the_rectangle_fill_the_view_and_refuses_flat_ones)
     camera.updateModelView();
 
     const double scale = camera.zoomScale;
-    EXPECT_FALSE(camera.fitCanvas(10, 10, 10, 30));   // x1 = x2
+    EXPECT_FALSE(camera.fitCanvas(10, 10, 10, 30)); // x1 = x2
     EXPECT_EQ(camera.zoomScale, scale);
     EXPECT_EQ(camera.pan, (Vec3{0, 0, 0}));
 
-    ASSERT_TRUE(camera.fitCanvas(20, 30, 60, 50));     // 40 x 20, wider than the view's 3:2
+    ASSERT_TRUE(camera.fitCanvas(20, 30, 60, 50)); // 40 x 20, wider than the view's 3:2
     camera.updateProjection(f);
     camera.updateModelView();
     double x1, y1, x2, y2;
     camera.canvas(x1, y1, x2, y2);
     EXPECT_NEAR((x1 + x2) / 2, 40, 1e-9);
     EXPECT_NEAR((y1 + y2) / 2, 40, 1e-9);
-    EXPECT_NEAR(x2 - x1, 40, 1e-9);                   // the width limits
+    EXPECT_NEAR(x2 - x1, 40, 1e-9); // the width limits
     EXPECT_GT(y2 - y1, 20);
 }
 
@@ -344,7 +345,7 @@ TEST(Pan, scene_follows_the_pointer)
         camera.updateModelView();
         double ax, ay, az;
         ASSERT_TRUE(camera.project(camera.sceneCentre, ax, ay, az));
-        camera.panByPixels(12, 7);    // pointer right and down
+        camera.panByPixels(12, 7); // pointer right and down
         camera.updateProjection(f);
         camera.updateModelView();
         double bx, by, bz;

@@ -35,7 +35,7 @@ TEST(ControlLayers, bad_layer_numbers_add_nothing_and_minus_one_is_dynamic)
     EXPECT_EQ(c.MoveCount(), 0);
     c.AddMove(-1, 1, 0, 1, 0, 0, 0, 1, 1, 1, 100);
     EXPECT_EQ(c.GetCount(-1), 1);
-    EXPECT_EQ(c.MoveCount(), 0);   // the dynamic layer is not a static one
+    EXPECT_EQ(c.MoveCount(), 0); // the dynamic layer is not a static one
     c.AddMove(2, 1, 0, 1, 0, 0, 0, 1, 1, 1, 100);
     EXPECT_EQ(c.GetCount(2), 1);
     EXPECT_EQ(c.MoveCount(), 1);
@@ -66,12 +66,12 @@ TEST(ControlBounds, nc_box_of_the_static_layers)
 TEST(ControlUnits, speeds_are_per_minute_and_durations_seconds)
 {
     VktControl c;
-    c.AddMove(0, 1, 0, 1, 0, 0, 0, 10, 0, 0, 600);       // 10 mm at 10 mm/s
+    c.AddMove(0, 1, 0, 1, 0, 0, 0, 10, 0, 0, 600); // 10 mm at 10 mm/s
     EXPECT_DOUBLE_EQ(c.scene().totalDuration(), 1.0);
-    c.AddMarker(0, 2, 0, 3, 5, 5, 5, 0);                 // a marker lasts nothing
-    c.AddMove(1, 3, 0, 1, 0, 0, 0, 0, 30, 0, 60);        // 30 mm at 1 mm/s
+    c.AddMarker(0, 2, 0, 3, 5, 5, 5, 0);          // a marker lasts nothing
+    c.AddMove(1, 3, 0, 1, 0, 0, 0, 0, 30, 0, 60); // 30 mm at 1 mm/s
     EXPECT_DOUBLE_EQ(c.scene().totalDuration(), 31.0);
-    c.AddMove(1, 4, 0, 1, 0, 0, 0, 0, 30, 0, -60);       // a negative speed is instant
+    c.AddMove(1, 4, 0, 1, 0, 0, 0, 0, 30, 0, -60); // a negative speed is instant
     EXPECT_DOUBLE_EQ(c.scene().totalDuration(), 31.0);
 }
 
@@ -96,7 +96,7 @@ TEST(ControlColours, system_colours_take_their_value_at_the_call)
     EXPECT_EQ(layer.element(layer.findById(1)).color, 0x030201u);
     c.SetColor(0, 2, 2, 0x8000000F);
     EXPECT_EQ(layer.element(layer.findById(2)).color, 0x090909u);
-    EXPECT_EQ(TranslateColor(0x80000063), 0u);   // no such system colour
+    EXPECT_EQ(TranslateColor(0x80000063), 0u); // no such system colour
     QApplication::setPalette(original);
 }
 
@@ -111,7 +111,7 @@ TEST(ControlRecolour, set_color_style_on_id_zero_elements_changes_nothing)
     const VktLayer &layer = c.scene().layer(0);
     EXPECT_EQ(layer.element(layer.head()).color, 0x111111u);
     EXPECT_EQ(layer.element(layer.head()).style, vktStyleSolid);
-    c.SetColor(7, 0, 10, 0x222222);   // bad layer: nothing
+    c.SetColor(7, 0, 10, 0x222222); // bad layer: nothing
 }
 
 // --- animation reset and the busy-free path ------------------------------------------------
@@ -126,12 +126,12 @@ TEST(ControlAnimation, element_adds_stop_the_animation_but_tool_changes_do_not)
     EXPECT_TRUE(c.Animation());
     c.AddMarker(0, 2, 0, 1, 0, 0, 0, 0);
     EXPECT_FALSE(c.Animation());
-    for (auto add : {+[](VktControl &v) { v.AddMove(0, 5, 0, 1, 0, 0, 0, 1, 0, 0, 0); },
-                     +[](VktControl &v) { v.AddArc(0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 90, false, 0, 0); },
-                     +[](VktControl &v) { v.AddText(0, 5, 0, 1, 0, 0, 0, 0, "t"); },
-                     +[](VktControl &v) { v.Remove(0, 5, 5); },
-                     +[](VktControl &v) { v.Clear(1); },
-                     +[](VktControl &v) { v.ClearAll(); }}) {
+    for (auto add :
+         {+[](VktControl &v) { v.AddMove(0, 5, 0, 1, 0, 0, 0, 1, 0, 0, 0); },
+          +[](VktControl &v) { v.AddArc(0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 90, false, 0, 0); },
+          +[](VktControl &v) { v.AddText(0, 5, 0, 1, 0, 0, 0, 0, "t"); },
+          +[](VktControl &v) { v.Remove(0, 5, 5); }, +[](VktControl &v) { v.Clear(1); },
+          +[](VktControl &v) { v.ClearAll(); }}) {
         c.setAnimation(true);
         add(c);
         EXPECT_FALSE(c.Animation());
@@ -152,7 +152,7 @@ TEST(ControlRemove, removal_and_clearing_change_the_generation)
     g = c.scene().generation();
     c.ClearAll();
     EXPECT_NE(c.scene().generation(), g);
-    EXPECT_EQ(c.GetCount(-1), 1);   // the dynamic layer keeps its elements
+    EXPECT_EQ(c.GetCount(-1), 1); // the dynamic layer keeps its elements
     g = c.scene().generation();
     c.AddMove(0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0);
     EXPECT_EQ(c.scene().generation(), g);
@@ -167,10 +167,12 @@ TEST(ControlArcs, resolution_applies_to_arcs_added_afterwards)
     const VktLayer &layer = c.scene().layer(0);
     EXPECT_EQ(layer.arc(layer.element(layer.findById(1))).count, 5u);
     EXPECT_EQ(layer.arc(layer.element(layer.findById(2))).count, 33u);
-    c.props().Resolution = 0;   // bounded, does not run away
+    c.props().Resolution = 0; // bounded, does not run away
     c.AddArc(0, 3, 0, 1, 0, 0, 0, vktPlaneXY, 10, 0, 90, false, 0, 0);
     EXPECT_LE(layer.arc(layer.element(layer.findById(3))).count, 2000u);
-    EXPECT_EQ(c.SubMoveCount(), 5 + 33 + static_cast<std::int32_t>(layer.arc(layer.element(layer.findById(3))).count));
+    EXPECT_EQ(c.SubMoveCount(),
+              5 + 33 +
+                  static_cast<std::int32_t>(layer.arc(layer.element(layer.findById(3))).count));
 }
 
 TEST(ControlText, style_is_the_glyph_set_of_the_label)
@@ -248,7 +250,7 @@ TEST(ControlProperties, tooltip_and_text_setters_store_their_values)
     EXPECT_EQ(c.ToolTipOffsetY(), 30);
     EXPECT_TRUE(c.ToolTipVisible());
     c.setCalcTimerInterval(5000);
-    EXPECT_EQ(c.CalcTimerInterval(), 5000);   // stored unchanged
+    EXPECT_EQ(c.CalcTimerInterval(), 5000); // stored unchanged
     c.setOpenGLInfo("host text");
     EXPECT_EQ(c.OpenGLInfo(), "host text");
     c.setSceneAntiAliasing(5);
@@ -359,8 +361,8 @@ TEST(ControlPointer, load_pointer_needs_a_bitmap_file)
     const std::string bmp = testenv::folders().scratch + "/pointer.bmp";
     {
         std::ofstream out(bmp, std::ios::binary);
-        const unsigned char header[54] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0,
-                                          0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24};
+        const unsigned char header[54] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40,
+                                          0,   0,   0,  1, 0, 0, 0, 1, 0, 0, 0,  1, 0, 24};
         out.write(reinterpret_cast<const char *>(header), 54);
         out.write("\x10\x20\x30\x00", 4);
     }

@@ -31,16 +31,16 @@ protected:
         surface.create();
         ASSERT_TRUE(context.create());
         ASSERT_TRUE(context.makeCurrent(&surface));
-        fbo = std::make_unique<QOpenGLFramebufferObject>(
-            kSize, kSize, QOpenGLFramebufferObject::Depth);
+        fbo = std::make_unique<QOpenGLFramebufferObject>(kSize, kSize,
+                                                         QOpenGLFramebufferObject::Depth);
         ASSERT_TRUE(fbo->bind());
         // A row of short moves per 512, the rows stacked; ids 1.. in order.
         for (std::uint32_t i = 0; i < kMoves; ++i) {
             const double x = (i % 512) * 0.5;
             const double y = (i / 512) * 2.0;
             const std::uint32_t color = (i / 1000) % 2 ? 0x0000FF : 0x00FF00;
-            layer.addMove(static_cast<std::int32_t>(i + 1), color, vktStyleSolid, 1.0f,
-                          {x, y, 0}, {x + 0.4, y, 0}, 0);
+            layer.addMove(static_cast<std::int32_t>(i + 1), color, vktStyleSolid, 1.0f, {x, y, 0},
+                          {x + 0.4, y, 0}, 0);
         }
     }
 

@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Draw, LayerSplit, ::testing::ValuesIn(splitCases),
 
 // --- cached arrays -------------------------------------------------------------------------
 
-std::vector<std::uint32_t> bucketOrdinals(const VktLayerCache &cache, std::int32_t style, float width,
-                                          bool points = false)
+std::vector<std::uint32_t> bucketOrdinals(const VktLayerCache &cache, std::int32_t style,
+                                          float width, bool points = false)
 {
     for (const auto &b : cache.buckets())
         if (b.style == style && b.width == width && b.points == points)
@@ -137,7 +137,8 @@ TEST(LayerCache, groups_by_style_width_and_kind_in_list_order)
     cache.sync(layer);
     EXPECT_EQ(cache.ordinals(), 7u);
     // The arc's four chords share the ordinal of the arc.
-    EXPECT_EQ(bucketOrdinals(cache, vktStyleSolid, 1.0f), (std::vector<std::uint32_t>{0, 4, 4, 4, 4}));
+    EXPECT_EQ(bucketOrdinals(cache, vktStyleSolid, 1.0f),
+              (std::vector<std::uint32_t>{0, 4, 4, 4, 4}));
     EXPECT_EQ(bucketOrdinals(cache, vktStyleDot, 1.0f), (std::vector<std::uint32_t>{1}));
     EXPECT_EQ(bucketOrdinals(cache, vktStyleSolid, 2.0f), (std::vector<std::uint32_t>{2}));
     EXPECT_EQ(bucketOrdinals(cache, vktStyleSolid, 5.0f, true), (std::vector<std::uint32_t>{3}));
@@ -155,18 +156,18 @@ TEST(LayerCache, appends_extend_and_insertions_rebuild_in_the_new_order)
     VktLayerCache cache;
     cache.sync(layer);
     const std::size_t bytes = cache.bytes();
-    layer.addMove(4, 0, vktStyleSolid, 1.0f, {3, 0, 0}, {4, 0, 0}, 1.0);   // append
+    layer.addMove(4, 0, vktStyleSolid, 1.0f, {3, 0, 0}, {4, 0, 0}, 1.0); // append
     cache.sync(layer);
     EXPECT_EQ(cache.ordinals(), 4u);
     EXPECT_GE(cache.bytes(), bytes);
     EXPECT_DOUBLE_EQ(cache.startTime(3), 3.0);
 
-    layer.addMove(2, 0, vktStyleSolid, 1.0f, {9, 0, 0}, {10, 0, 0}, 0.5);  // into the middle
+    layer.addMove(2, 0, vktStyleSolid, 1.0f, {9, 0, 0}, {10, 0, 0}, 0.5); // into the middle
     cache.sync(layer);
     ASSERT_EQ(cache.ordinals(), 5u);
     EXPECT_EQ(layer.element(cache.elementOf(2)).id, 2);
     EXPECT_EQ(layer.moveStart(layer.element(cache.elementOf(2))).x, 9);
-    EXPECT_DOUBLE_EQ(cache.startTime(3), 4.0);   // the inserted move lasts 2 s
+    EXPECT_DOUBLE_EQ(cache.startTime(3), 4.0); // the inserted move lasts 2 s
 
     layer.removeRange(1, 2);
     cache.sync(layer);
@@ -232,7 +233,8 @@ TEST(LayerCache, removing_the_end_cuts_the_arrays_without_a_rebuild)
 
 TEST(LineStyle, patterns_of_the_styles)
 {
-    const struct {
+    const struct
+    {
         std::int32_t style;
         int factor;
         std::uint16_t pattern;

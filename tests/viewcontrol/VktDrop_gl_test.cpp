@@ -99,8 +99,8 @@ TEST_F(GlDrop, drop_reports_text_then_files_and_leaves_them_alone)
                   QUrl::fromLocalFile(QString::fromStdString(b)),
                   QUrl::fromLocalFile(QString::fromStdString(c))});
     const Qt::DropAction action = dropAt(data, clientPoint(10, 20, 0), Qt::MoveAction);
-    EXPECT_EQ(action, Qt::IgnoreAction);   // nothing to delete at the source
-    EXPECT_EQ(events.dragOvers.size(), 1u);  // the effect is asked for once more
+    EXPECT_EQ(action, Qt::IgnoreAction);    // nothing to delete at the source
+    EXPECT_EQ(events.dragOvers.size(), 1u); // the effect is asked for once more
     ASSERT_EQ(events.drops.size(), 2u);
     EXPECT_EQ(events.drops[0], "G1 X5");
     EXPECT_EQ(events.drops[1], a + "*" + b + "*" + c);
@@ -126,7 +126,7 @@ TEST_F(GlDrop, nothing_dropped_without_an_allowed_effect)
 
     QMimeData text;
     text.setText("x");
-    dropAt(text, clientPoint(10, 20, 0), Qt::CopyAction);   // move wanted, copy allowed
+    dropAt(text, clientPoint(10, 20, 0), Qt::CopyAction); // move wanted, copy allowed
     EXPECT_TRUE(events.drops.empty());
     dropAt(text, clientPoint(10, 20, 0), Qt::CopyAction, Qt::ControlModifier);
     EXPECT_EQ(events.drops, (std::vector<std::string>{"x"}));

@@ -19,13 +19,17 @@ protected:
         control.setPixelSize(20);
         font.build(1.0, control);
     }
-    int advance(int set, char c) const { return font.metrics(set, static_cast<unsigned char>(c))->advanceX; }
+    int advance(int set, char c) const
+    {
+        return font.metrics(set, static_cast<unsigned char>(c))->advanceX;
+    }
     VktGlyphFont font;
 };
 
 TEST(GlyphFont, label_size_follows_the_mini_axis_scale)
 {
-    const struct {
+    const struct
+    {
         double scale;
         int pixels;
     } rows[] = {{1, 12}, {2, 24}, {0.5, 6}, {1.09, 13}, {0.01, 1}, {-3, 1}, {1e9, 1000}};
@@ -55,10 +59,10 @@ TEST_F(GlyphFontTest, measure_adds_advances_of_known_characters_only)
     EXPECT_EQ(w, advance(0, 'X') + advance(0, 'Y'));
     EXPECT_EQ(h, std::max(font.metrics(0, 'X')->blackBoxY, font.metrics(0, 'Y')->blackBoxY));
     int w2 = 0, h2 = 0;
-    font.measure(TextLabel{0, 0, "X\xC3\x84Y\x01"}, w2, h2);   // bytes above 127 and below 32
+    font.measure(TextLabel{0, 0, "X\xC3\x84Y\x01"}, w2, h2); // bytes above 127 and below 32
     EXPECT_EQ(w2, w);
     EXPECT_EQ(h2, h);
-    font.measure(TextLabel{0, 3, "XY"}, w2, h2);                // no such glyph set
+    font.measure(TextLabel{0, 3, "XY"}, w2, h2); // no such glyph set
     EXPECT_EQ(w2, 0);
     EXPECT_EQ(h2, 0);
 }
@@ -69,7 +73,8 @@ TEST_F(GlyphFontTest, alignment_moves_the_label_from_its_anchor)
     font.measure(TextLabel{0, 0, "Xg"}, w, h);
     ASSERT_GT(w, 1);
     ASSERT_GT(h, 1);
-    const struct {
+    const struct
+    {
         const char *name;
         std::int32_t flags;
         int dx, dy;

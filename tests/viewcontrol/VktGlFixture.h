@@ -12,9 +12,9 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "SealedEnvironment.h"
@@ -68,7 +68,7 @@ struct Recorder : VktEvents
     std::vector<std::int32_t> selected;
     int renders = 0;
     std::vector<float> animation;
-    std::vector<Vec3> toolPositions;   // NC
+    std::vector<Vec3> toolPositions; // NC
     std::vector<std::string> traces;
     std::vector<std::int32_t> modes;
     void OnMode(std::int32_t mode) override { modes.push_back(mode); }
@@ -132,8 +132,8 @@ protected:
         const std::size_t at = static_cast<std::size_t>(y) * stride + 3 * x;
         if (x < 0 || y < 0 || x >= w || y >= control->frameHeight() || at + 2 >= fb.size())
             return 0xFFFFFFFFu;
-        return std::uint32_t(fb[at + 2]) | (std::uint32_t(fb[at + 1]) << 8)
-               | (std::uint32_t(fb[at]) << 16);
+        return std::uint32_t(fb[at + 2]) | (std::uint32_t(fb[at + 1]) << 8) |
+               (std::uint32_t(fb[at]) << 16);
     }
 
     /// True when a pixel of `color` lies within `radius` pixels of NC point (x, y, z).
@@ -157,7 +157,8 @@ protected:
     {
         double wx = 0, wy = 0, wz = 0;
         control->camera().project(fromNc(x, y, z), wx, wy, wz);
-        return QPoint(static_cast<int>(std::floor(wx)), kHeight - 1 - static_cast<int>(std::floor(wy)));
+        return QPoint(static_cast<int>(std::floor(wx)),
+                      kHeight - 1 - static_cast<int>(std::floor(wy)));
     }
 
     QOpenGLWidget *view() const { return window->findChild<QOpenGLWidget *>(); }

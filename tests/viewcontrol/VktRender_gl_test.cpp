@@ -10,9 +10,9 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "SealedEnvironment.h"
@@ -71,20 +71,17 @@ TEST_P(GlViews, moves_arcs_and_markers_draw)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, GlViews,
-                         ::testing::Values(std::pair{vktViewPerspective, 0.0f},
-                                           std::pair{vktViewPerspective, 30.0f},
-                                           std::pair{vktViewFront, 0.0f},
-                                           std::pair{vktViewBack, 0.0f},
-                                           std::pair{vktViewLeft, 0.0f},
-                                           std::pair{vktViewRight, 0.0f},
-                                           std::pair{vktViewTop, 0.0f},
-                                           std::pair{vktViewBottom, 0.0f},
-                                           std::pair{vktViewTop, 40.0f}),
-                         [](const auto &info) {
-                             return "view" + std::to_string(info.param.first) + "_fov"
-                                    + std::to_string(static_cast<int>(info.param.second));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Render, GlViews,
+    ::testing::Values(std::pair{vktViewPerspective, 0.0f}, std::pair{vktViewPerspective, 30.0f},
+                      std::pair{vktViewFront, 0.0f}, std::pair{vktViewBack, 0.0f},
+                      std::pair{vktViewLeft, 0.0f}, std::pair{vktViewRight, 0.0f},
+                      std::pair{vktViewTop, 0.0f}, std::pair{vktViewBottom, 0.0f},
+                      std::pair{vktViewTop, 40.0f}),
+    [](const auto &info) {
+        return "view" + std::to_string(info.param.first) + "_fov" +
+               std::to_string(static_cast<int>(info.param.second));
+    });
 
 // --- background, axes, bounds, mini axis -----------------------------------------------
 
@@ -95,14 +92,14 @@ TEST_F(GlView, background_is_plain_or_a_vertical_gradient)
     control->Render();
     EXPECT_EQ(countColor(0x204060), kWidth * kHeight);
 
-    control->props().BackColor2 = 0xFFFFFF;     // top
-    control->props().BackColor = 0x000000;      // bottom
+    control->props().BackColor2 = 0xFFFFFF; // top
+    control->props().BackColor = 0x000000;  // bottom
     control->Render();
     EXPECT_LE(channelDistance(pixel(5, 0), 0x000000), 3u);
     EXPECT_LE(channelDistance(pixel(5, kHeight - 1), 0xFFFFFF), 3u);
     const std::uint32_t middle = pixel(100, kHeight / 2);
     EXPECT_LE(channelDistance(middle, 0x808080), 6u);
-    EXPECT_EQ(pixel(0, 40), pixel(kWidth - 1, 40));   // the same along a row
+    EXPECT_EQ(pixel(0, 40), pixel(kWidth - 1, 40)); // the same along a row
 }
 
 TEST_F(GlView, axes_run_through_the_origin_stretched_by_their_extension)
@@ -111,11 +108,11 @@ TEST_F(GlView, axes_run_through_the_origin_stretched_by_their_extension)
     control->AddMove(0, 1, kBlack, vktStyleInvisible, 10, 5, 0, 20, 15, 0, 0);
     control->SetAxis(vktAxisX, kRed, vktStyleSolid, 1, 0.5f);
     control->SetAxis(vktAxisY, kGreen, vktStyleSolid, 1, 0);
-    control->SetAxis(3, kWhite, vktStyleSolid, 9, 9);   // no such axis
+    control->SetAxis(3, kWhite, vktStyleSolid, 9, 9); // no such axis
     topView();
-    control->setZoomScale(control->ZoomScale() * 0.25);   // the origin comes into view
+    control->setZoomScale(control->ZoomScale() * 0.25); // the origin comes into view
     EXPECT_TRUE(colorNear(1, 0, 0, kRed, 1));
-    EXPECT_TRUE(colorNear(24, 0, 0, kRed, 1));      // 20 + 0.5 x 10
+    EXPECT_TRUE(colorNear(24, 0, 0, kRed, 1)); // 20 + 0.5 x 10
     EXPECT_FALSE(colorNear(-3, 0, 0, kRed, 1));
     EXPECT_TRUE(colorNear(0, 14, 0, kGreen, 1));
     EXPECT_FALSE(colorNear(0, -3, 0, kGreen, 1));
@@ -132,9 +129,9 @@ TEST_F(GlView, bounds_box_and_mini_axis)
     control->props().ShowBounds = true;
     control->props().BoundsColor = kWhite;
     topView();
-    EXPECT_TRUE(colorNear(0, 10, 0, kWhite, 1));    // left edge
-    EXPECT_TRUE(colorNear(20, 20, 0, kWhite, 1));   // top edge
-    EXPECT_FALSE(colorNear(20, 10, 0, kWhite, 1));  // inside
+    EXPECT_TRUE(colorNear(0, 10, 0, kWhite, 1));   // left edge
+    EXPECT_TRUE(colorNear(20, 20, 0, kWhite, 1));  // top edge
+    EXPECT_FALSE(colorNear(20, 10, 0, kWhite, 1)); // inside
 
     control->props().ShowBounds = false;
     control->props().ShowMiniAxis = true;
@@ -186,8 +183,8 @@ TEST_F(GlView, every_move_keeps_its_colour_in_few_or_many_stretches)
         control->ClearAll();
         for (int i = 0; i < kMoves; ++i) {
             const QPointF p = at(i);
-            control->AddMove(0, i + 1, colors[(i / c.stretch) % 3], vktStyleSolid, p.x(), p.y(),
-                             0, p.x() + 1, p.y(), 0, 0);
+            control->AddMove(0, i + 1, colors[(i / c.stretch) % 3], vktStyleSolid, p.x(), p.y(), 0,
+                             p.x() + 1, p.y(), 0, 0);
         }
         control->SetColor(0, 61, 61, kWhite);
         topView();
@@ -227,7 +224,7 @@ TEST_F(GlView, pointer_image_is_centred_on_the_pointer)
     control->AddMove(0, 1, kBlack, vktStyleInvisible, -20, -20, 0, 20, 20, 0, 0);
     control->SetPointer(5, 5, 0);
     control->props().ShowPointer = true;
-    control->props().PointerImage = 4;   // an orange square on a transparent ground
+    control->props().PointerImage = 4; // an orange square on a transparent ground
     topView();
     const int drawn = kWidth * kHeight - countColor(kBlack);
     EXPECT_GT(drawn, 20);
@@ -253,18 +250,18 @@ TEST_F(GlView, animation_draws_the_done_part_and_reports_the_tool)
     control->setClock([&] { return now; });
     control->props().AnimationOutColor = kWhite;
     control->props().AnimationOutStyle = vktStyleSolid;
-    control->AddMove(0, 1, kRed, vktStyleSolid, 0, 0, 0, 10, 0, 0, 60);    // 10 s
-    control->AddMove(1, 2, kGreen, vktStyleSolid, 0, 5, 0, 10, 5, 0, 60);  // after it
+    control->AddMove(0, 1, kRed, vktStyleSolid, 0, 0, 0, 10, 0, 0, 60);   // 10 s
+    control->AddMove(1, 2, kGreen, vktStyleSolid, 0, 5, 0, 10, 5, 0, 60); // after it
     topView();
     EXPECT_TRUE(colorNear(8, 0, 0, kRed));
     EXPECT_TRUE(colorNear(8, 5, 0, kGreen));
 
     control->setAnimation(true);
-    control->Render();            // the clock starts; time 0
+    control->Render(); // the clock starts; time 0
     EXPECT_FALSE(colorNear(2, 0, 0, kRed));
     EXPECT_TRUE(colorNear(2, 0, 0, kWhite));
     now += 5000;
-    control->Render();            // 5 s done
+    control->Render(); // 5 s done
     EXPECT_TRUE(colorNear(2, 0, 0, kRed));
     EXPECT_TRUE(colorNear(8, 0, 0, kWhite));
     EXPECT_TRUE(colorNear(8, 5, 0, kWhite));
@@ -273,7 +270,7 @@ TEST_F(GlView, animation_draws_the_done_part_and_reports_the_tool)
     EXPECT_NEAR(events.animation.back(), 25.0f, 1e-3);
 
     events.toolPositions.clear();
-    control->Render();            // reports where the last frame left the tool
+    control->Render(); // reports where the last frame left the tool
     ASSERT_FALSE(events.toolPositions.empty());
     EXPECT_NEAR(events.toolPositions.front().x, 5.0, 1e-6);
     EXPECT_NEAR(events.toolPositions.front().y, 0.0, 1e-6);
@@ -283,7 +280,7 @@ TEST_F(GlView, animation_draws_the_done_part_and_reports_the_tool)
     EXPECT_FALSE(colorNear(8, 0, 0, kWhite));
 
     now += 60000;
-    control->Render();            // past the end
+    control->Render(); // past the end
     EXPECT_FALSE(control->Animation());
     EXPECT_EQ(events.animation.back(), 100.0f);
     EXPECT_TRUE(colorNear(8, 5, 0, kGreen));
@@ -305,20 +302,20 @@ TEST_F(GlView, random_colours_replace_the_own_ones)
 TEST_F(GlView, picking_reports_the_nearest_element)
 {
     control->AddMove(0, 1, kRed, vktStyleSolid, -10, 0, 0, 10, 0, 0, 0);
-    control->AddMove(0, 2, kGreen, vktStyleSolid, -10, 0, 5, 10, 0, 5, 0);   // above it
+    control->AddMove(0, 2, kGreen, vktStyleSolid, -10, 0, 5, 10, 0, 5, 0); // above it
     control->AddMove(1, 3, kBlue, vktStyleSolid, 0, -10, -20, 0, -5, -20, 0);
     control->AddMarker(2, 0, kWhite, 5, 5, -8, 30, 0);
     control->AddMove(0, 4, kRed, vktStyleSolid, 5, -8, 0, 5, -8, 0, 0);
     control->AddMove(0, 5, kRed, vktStyleInvisible, -10, 8, 0, 10, 8, 0, 0);
     topView();
-    EXPECT_EQ(clickAt(-5, 0, 0), 2);     // NC Z towards the viewer: the higher one
+    EXPECT_EQ(clickAt(-5, 0, 0), 2); // NC Z towards the viewer: the higher one
     EXPECT_EQ(clickAt(0, -7, -20), 3);
-    EXPECT_EQ(clickAt(5, -8, 0), 0);     // a marker of id 0 lies in front
-    EXPECT_EQ(clickAt(0, 8, 0), 0);      // invisible elements are not hit
-    EXPECT_EQ(clickAt(-8, 15, 0), 0);    // empty space
+    EXPECT_EQ(clickAt(5, -8, 0), 0);  // a marker of id 0 lies in front
+    EXPECT_EQ(clickAt(0, 8, 0), 0);   // invisible elements are not hit
+    EXPECT_EQ(clickAt(-8, 15, 0), 0); // empty space
 
     control->setLocked(true);
-    EXPECT_EQ(clickAt(-5, 0, 0), -1);    // locked: no pick at all
+    EXPECT_EQ(clickAt(-5, 0, 0), -1); // locked: no pick at all
     ASSERT_FALSE(events.traces.empty());
     EXPECT_EQ(events.traces.back(), "After Render: OnLButtonDown");
 }
@@ -379,7 +376,7 @@ TEST_F(GlView, frame_rows_are_blue_green_red_and_padded_with_zeros)
         {"multisampled, resized", 2, 83},
         {"plain again", 0, 82},
     };
-    control->props().BackColor = 0x204080;   // red 0x80, green 0x40, blue 0x20
+    control->props().BackColor = 0x204080; // red 0x80, green 0x40, blue 0x20
     control->props().BackColor2 = 0x204080;
     control->AddMove(0, 1, kRed, vktStyleSolid, -10, 0, 0, 10, 0, 0, 0);
     for (const auto &c : cases) {
@@ -426,11 +423,11 @@ TEST_F(GlView, locked_view_draws_the_dynamic_layer_over_the_saved_frame)
                 n += image.pixelColor(x, y) == QColor(0, 255, 0);
         return n;
     };
-    EXPECT_EQ(greenIn(shown), 0);    // not locked: no dynamic layer
+    EXPECT_EQ(greenIn(shown), 0); // not locked: no dynamic layer
 
     control->setLocked(true);
     control->Render();
-    EXPECT_FALSE(colorNear(0, 5, 0, kGreen));   // the saved frame holds the static scene only
+    EXPECT_FALSE(colorNear(0, 5, 0, kGreen)); // the saved frame holds the static scene only
     shown = view()->grabFramebuffer();
     EXPECT_GT(greenIn(shown), 10);
     int red = 0;
@@ -445,7 +442,7 @@ TEST_F(GlView, new_pixel_format_keeps_the_camera_but_software_switch_resets_it)
     control->AddMove(0, 1, kRed, vktStyleSolid, -10, 0, 0, 10, 0, 0, 0);
     control->SetView(vktViewTop);
     control->setZoomScale(3);
-    control->setSceneAntiAliasing(0);    // unchanged: nothing happens
+    control->setSceneAntiAliasing(0); // unchanged: nothing happens
     const QOpenGLWidget *before = view();
     control->setSceneAntiAliasing(1);
     for (int i = 0; i < 100 && view() == before; ++i)
@@ -453,17 +450,17 @@ TEST_F(GlView, new_pixel_format_keeps_the_camera_but_software_switch_resets_it)
     wait(100);
     EXPECT_NE(view(), before);
     EXPECT_EQ(control->ZoomScale(), 3.0);
-    EXPECT_NEAR(control->camera().viewMatrix.m[6], 1.0, 1e-12);   // still the top view
-    control->Render();                   // a multisampled frame is resolved for the copy
-    EXPECT_TRUE(colorNear(0, 0, 0, kRed, 3, 140));   // edges are blended with the ground
+    EXPECT_NEAR(control->camera().viewMatrix.m[6], 1.0, 1e-12); // still the top view
+    control->Render();                             // a multisampled frame is resolved for the copy
+    EXPECT_TRUE(colorNear(0, 0, 0, kRed, 3, 140)); // edges are blended with the ground
     control->setSceneAntiAliasing(0);
     wait(100);
 
-    control->setSWRendering(false);      // any set re-creates the window
+    control->setSWRendering(false); // any set re-creates the window
     wait(200);
     control->Render();
     EXPECT_EQ(control->ZoomScale(), 1.0);
-    EXPECT_LT(std::fabs(control->camera().viewMatrix.m[6]), 0.99);   // no longer the top view
+    EXPECT_LT(std::fabs(control->camera().viewMatrix.m[6]), 0.99); // no longer the top view
     EXPECT_TRUE(colorNear(0, 0, 0, kRed));
 }
 
@@ -550,7 +547,8 @@ TEST_F(GlView, drags_by_button_and_keys_report_their_mode)
 {
     control->AddMove(0, 1, kRed, vktStyleSolid, -10, -10, 0, 10, 10, 0, 0);
     topView();
-    const struct {
+    const struct
+    {
         const char *name;
         Qt::MouseButton button;
         Qt::KeyboardModifiers keys;
@@ -560,7 +558,10 @@ TEST_F(GlView, drags_by_button_and_keys_report_their_mode)
         {"right_orbits", Qt::RightButton, Qt::NoModifier, false, {vktModeOrbit, 0}},
         {"shift_right_pans", Qt::RightButton, Qt::ShiftModifier, false, {vktModePan, 0}},
         {"ctrl_right_zooms", Qt::RightButton, Qt::ControlModifier, false, {vktModeZoom, 0}},
-        {"shift_ctrl_right_pans", Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, false,
+        {"shift_ctrl_right_pans",
+         Qt::RightButton,
+         Qt::ShiftModifier | Qt::ControlModifier,
+         false,
          {vktModePan, 0}},
         {"middle_pans", Qt::MiddleButton, Qt::NoModifier, false, {vktModePan, 0}},
         {"locked_right_does_nothing", Qt::RightButton, Qt::NoModifier, true, {}},
@@ -596,7 +597,7 @@ TEST_F(GlView, zoom_in_click_doubles_the_scale_up_to_the_limit)
     mouse(QEvent::MouseButtonPress, at);
     mouse(QEvent::MouseButtonRelease, at);
     EXPECT_NEAR(control->ZoomScale(), 8.0, 1e-9);
-    EXPECT_EQ(control->GetCount(-1), 0);   // the rubber band is gone
+    EXPECT_EQ(control->GetCount(-1), 0); // the rubber band is gone
 }
 
 } // namespace

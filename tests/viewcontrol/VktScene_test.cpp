@@ -58,11 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Scene, LayerOrder, ::testing::ValuesIn(orderCases),
 TEST(LayerIndex, newest_of_an_id_goes_right_after_the_first_and_tail_stays)
 {
     VktLayer layer;
-    addMove(layer, 5, 0);   // A
-    addMove(layer, 6, 1);   // B
-    addMove(layer, 7, 2);   // C (last)
-    addMove(layer, 6, 3);   // D: after B
-    addMove(layer, 6, 4);   // E: after B, before D
+    addMove(layer, 5, 0); // A
+    addMove(layer, 6, 1); // B
+    addMove(layer, 7, 2); // C (last)
+    addMove(layer, 6, 3); // D: after B
+    addMove(layer, 6, 4); // E: after B, before D
     std::vector<double> xs;
     for (std::uint32_t e = layer.head(); e != VktLayer::npos; e = layer.element(e).next)
         xs.push_back(layer.moveStart(layer.element(e)).x);
@@ -121,7 +121,7 @@ TEST(LayerRecolour, reaches_every_element_of_the_ids_but_never_id_zero)
     EXPECT_EQ(layer.element(layer.tail()).style, vktStyleDash);
 
     const std::uint64_t styleVersion = layer.styleVersion();
-    layer.setStyleRange(1, 1, vktStyleSolid);   // unchanged style
+    layer.setStyleRange(1, 1, vktStyleSolid); // unchanged style
     EXPECT_EQ(layer.styleVersion(), styleVersion);
     layer.setStyleRange(1, 1, vktStyleDot);
     EXPECT_NE(layer.styleVersion(), styleVersion);
@@ -224,7 +224,7 @@ TEST(LayerBounds, non_finite_points_are_refused)
     layer.addMarker(2, 0, 1.0f, {0, inf, 0}, 1);
     layer.addArc(3, 0, 1, 1.0f, {0, 0, 0}, 0, nan, 0, 90, false, 0, 30, 1);
     layer.addText(4, 0, 1, {0, 0, -inf}, {});
-    layer.addArc(5, 0, 1, 1.0f, {0, 0, 0}, 0, 1e300, 0, 90, false, 0, 30, 1);   // overflows
+    layer.addArc(5, 0, 1, 1.0f, {0, 0, 0}, 0, 1e300, 0, 90, false, 0, 30, 1); // overflows
     EXPECT_EQ(layer.count(), 0);
     EXPECT_FALSE(layer.bounds().valid);
 }
@@ -267,7 +267,7 @@ struct ArcCase
     bool cw;
     double height, resolution;
     std::size_t points;
-    Vec3 first;     ///< scene axes, centre at the origin
+    Vec3 first; ///< scene axes, centre at the origin
     Vec3 last;
     double sweep;
 };
@@ -311,22 +311,70 @@ TEST_P(ArcTessellation, gives_the_polyline_of_the_sweep)
 
 const ArcCase arcCases[] = {
     // Quarter circle at 30 degrees: first point plus two leaves of two points (22.5 each).
-    {"ccw_quarter_five_points", vktPlaneXY, 10, 0, 90, false, 0, 30, 5, {10, 0, 0},
-     {0, 0, -10}, 90},
+    {"ccw_quarter_five_points",
+     vktPlaneXY,
+     10,
+     0,
+     90,
+     false,
+     0,
+     30,
+     5,
+     {10, 0, 0},
+     {0, 0, -10},
+     90},
     // Clockwise runs from angle2 down to angle1.
-    {"cw_quarter_from_angle2_down", vktPlaneXY, 10, 0, 90, true, 0, 30, 5, {0, 0, -10},
-     {10, 0, 0}, -90},
+    {"cw_quarter_from_angle2_down",
+     vktPlaneXY,
+     10,
+     0,
+     90,
+     true,
+     0,
+     30,
+     5,
+     {0, 0, -10},
+     {10, 0, 0},
+     -90},
     // A full turn splits into four first steps of 90, each into four chords.
-    {"full_circle_four_steps", vktPlaneXY, 10, 0, 360, false, 0, 30, 17, {10, 0, 0},
-     {10, 0, 0}, 360},
+    {"full_circle_four_steps",
+     vktPlaneXY,
+     10,
+     0,
+     360,
+     false,
+     0,
+     30,
+     17,
+     {10, 0, 0},
+     {10, 0, 0},
+     360},
     // Equal angles are no circle: start, start + half height, start + full height.
-    {"equal_angles_three_points", vktPlaneXY, 10, 45, 45, false, 4, 30, 3,
+    {"equal_angles_three_points",
+     vktPlaneXY,
+     10,
+     45,
+     45,
+     false,
+     4,
+     30,
+     3,
      {10 * std::cos(kPi / 4), 0, -10 * std::sin(kPi / 4)},
-     {10 * std::cos(kPi / 4), 4, -10 * std::sin(kPi / 4)}, 0},
+     {10 * std::cos(kPi / 4), 4, -10 * std::sin(kPi / 4)},
+     0},
     // Angle2 below angle1 is raised by whole turns.
-    {"angle2_raised_by_turns", vktPlaneXY, 10, 350, 10 - 720, false, 0, 30, 3,
+    {"angle2_raised_by_turns",
+     vktPlaneXY,
+     10,
+     350,
+     10 - 720,
+     false,
+     0,
+     30,
+     3,
      {10 * std::cos(350 * kPi / 180), 0, -10 * std::sin(350 * kPi / 180)},
-     {10 * std::cos(10 * kPi / 180), 0, -10 * std::sin(10 * kPi / 180)}, 20},
+     {10 * std::cos(10 * kPi / 180), 0, -10 * std::sin(10 * kPi / 180)},
+     20},
     // A helix rises along the plane normal: NC Z is scene y.
     {"helix_rises_in_nc_z", vktPlaneXY, 5, 0, 180, false, 6, 30, 9, {5, 0, 0}, {-5, 6, 0}, 180},
     // XZ plane: angle 90 is NC +Z (scene +y); the rise is NC -Y (scene +z).
@@ -334,11 +382,31 @@ const ArcCase arcCases[] = {
     // YZ plane: angle 0 is NC -Y (scene +z); the rise is NC -X.
     {"yz_plane", vktPlaneYZ, 2, 0, 90, false, 1, 30, 5, {0, 0, 2}, {-1, 2, 0}, 90},
     // Radius below 0.001 keeps only its first point.
-    {"tiny_radius_first_point_only", vktPlaneXY, 0.0005, 0, 90, false, 0, 30, 1,
-     {0.0005, 0, 0}, {0.0005, 0, 0}, 90},
+    {"tiny_radius_first_point_only",
+     vktPlaneXY,
+     0.0005,
+     0,
+     90,
+     false,
+     0,
+     30,
+     1,
+     {0.0005, 0, 0},
+     {0.0005, 0, 0},
+     90},
     // A resolution of 0 or below is raised to the smallest honoured one.
-    {"zero_resolution_is_bounded", vktPlaneXY, 1, 0, 1.5, false, 0, 0, 17, {1, 0, 0},
-     {std::cos(1.5 * kPi / 180), 0, -std::sin(1.5 * kPi / 180)}, 1.5},
+    {"zero_resolution_is_bounded",
+     vktPlaneXY,
+     1,
+     0,
+     1.5,
+     false,
+     0,
+     0,
+     17,
+     {1, 0, 0},
+     {std::cos(1.5 * kPi / 180), 0, -std::sin(1.5 * kPi / 180)},
+     1.5},
 };
 INSTANTIATE_TEST_SUITE_P(Scene, ArcTessellation, ::testing::ValuesIn(arcCases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -373,7 +441,7 @@ TEST(SceneBox, layer_zero_box_starts_it_and_others_widen_it_when_not_zero)
     EXPECT_TRUE(scene.computeSceneBox().isAllZero());
     scene.layer(1).addMove(1, 0, 1, 1.0f, {10, 10, 10}, {20, 20, 20}, 0);
     Box box = scene.computeSceneBox();
-    EXPECT_EQ(box.min, (Vec3{0, 0, 0}));   // layer 0's zero box reaches the origin
+    EXPECT_EQ(box.min, (Vec3{0, 0, 0})); // layer 0's zero box reaches the origin
     EXPECT_EQ(box.max, (Vec3{20, 20, 20}));
     scene.layer(-1).addMove(1, 0, 1, 1.0f, {-100, 0, 0}, {100, 0, 0}, 0);
     EXPECT_EQ(scene.computeSceneBox().min, (Vec3{0, 0, 0}));
@@ -449,8 +517,26 @@ struct ModelLayer
 // to compact several times.
 TEST(LayerRemove, removal_matches_a_plain_list_model)
 {
-    const std::int32_t pool[] = {0, 0, 0, -3, -1, 1, 2, 3, 5, 8, 13, 21, 34, 40, 9999, 10000,
-                                 10001, kMaxIndexedId - 1, kMaxIndexedId, kMaxIndexedId + 5,
+    const std::int32_t pool[] = {0,
+                                 0,
+                                 0,
+                                 -3,
+                                 -1,
+                                 1,
+                                 2,
+                                 3,
+                                 5,
+                                 8,
+                                 13,
+                                 21,
+                                 34,
+                                 40,
+                                 9999,
+                                 10000,
+                                 10001,
+                                 kMaxIndexedId - 1,
+                                 kMaxIndexedId,
+                                 kMaxIndexedId + 5,
                                  std::numeric_limits<std::int32_t>::max()};
     const std::int32_t poolSize = static_cast<std::int32_t>(std::size(pool));
     std::uint32_t seed = 12345;
@@ -514,8 +600,8 @@ TEST(LayerRemove, removal_matches_a_plain_list_model)
         ASSERT_NEAR(layer.duration(), moves, 1e-6);
         for (const std::int32_t id : pool) {
             const std::uint32_t found = layer.findById(id);
-            if (!ModelLayer::indexed(id) || std::find(model.ids.begin(), model.ids.end(), id)
-                                                == model.ids.end()) {
+            if (!ModelLayer::indexed(id) ||
+                std::find(model.ids.begin(), model.ids.end(), id) == model.ids.end()) {
                 ASSERT_EQ(found, VktLayer::npos) << "id " << id << " step " << step;
             } else {
                 ASSERT_NE(found, VktLayer::npos) << "id " << id << " step " << step;

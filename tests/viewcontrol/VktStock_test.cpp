@@ -34,7 +34,7 @@ TEST(StockBuild, grid_border_ring_and_strip)
 {
     const VktStockModel m = block();
     ASSERT_TRUE(m.hasGrid());
-    EXPECT_EQ(m.nx(), 13);   // 11 nodes and the ring
+    EXPECT_EQ(m.nx(), 13); // 11 nodes and the ring
     EXPECT_EQ(m.ny(), 13);
     EXPECT_EQ(m.nz(), 13);
     EXPECT_EQ(m.min().x, -1);
@@ -79,7 +79,7 @@ TEST(StockBuild, no_grid_without_an_extent_or_a_cell)
         VktTools tools;
         flatMill(tools);
         m.cutSegment(tools.cuttingProfile(), {5, 0, 5}, {6, 0, 6}, false, true, 0);
-        m.draw();   // without a grid nothing is touched, not even GL
+        m.draw(); // without a grid nothing is touched, not even GL
     }
 }
 
@@ -87,14 +87,19 @@ TEST(StockProfile, height_at_radius)
 {
     VktTools tools;
     flatMill(tools, 0);
-    tools.defineArc(1, true, 3, 0, 3, 0, 90, kToolColor, 1);   // ball of radius 3
+    tools.defineArc(1, true, 3, 0, 3, 0, 90, kToolColor, 1); // ball of radius 3
     struct Row
     {
         int tool;
         double r, height;
     } rows[] = {
-        {0, 0, 0}, {0, 1.5, 0}, {0, 3, 0}, {0, 3.01, VktStockModel::kNoHeight},
-        {1, 0, 0}, {1, 3, 3}, {1, 3 * std::sin(M_PI / 6), 3 - 3 * std::cos(M_PI / 6)},
+        {0, 0, 0},
+        {0, 1.5, 0},
+        {0, 3, 0},
+        {0, 3.01, VktStockModel::kNoHeight},
+        {1, 0, 0},
+        {1, 3, 3},
+        {1, 3 * std::sin(M_PI / 6), 3 - 3 * std::cos(M_PI / 6)},
         {2, 0, VktStockModel::kNoHeight},
     };
     for (const Row &r : rows) {
@@ -114,18 +119,18 @@ TEST(StockCut, flat_mill_sweeps_a_slot_and_never_goes_below_zero)
     struct Row
     {
         const char *name;
-        double depth;    // tip height (scene y)
-        double expect;   // node height above the box bottom inside the slot
+        double depth;  // tip height (scene y)
+        double expect; // node height above the box bottom inside the slot
     } rows[] = {{"into the block", 6, 7}, {"below the bottom", -5, 0}, {"above the top", 15, 12}};
     for (const Row &r : rows) {
         VktStockModel m = block();
         m.cutSegment(tools.cuttingProfile(), {2, r.depth, 5}, {8, r.depth, 5}, false, true, 0);
         // Node (j, k) sits at x = j - 1, z = k - 1.
-        EXPECT_EQ(m.height(6, 6), r.expect) << r.name;      // on the path
-        EXPECT_EQ(m.height(3, 9), r.expect) << r.name;      // x 2, 3 aside: at the radius
-        EXPECT_EQ(m.height(6, 10), 12) << r.name;           // 4 aside: untouched
-        EXPECT_EQ(m.height(11, 9), 12) << r.name;           // beyond the end and the radius
-        EXPECT_EQ(m.height(10, 7), r.expect) << r.name;     // round end: 1 from (8, 5)
+        EXPECT_EQ(m.height(6, 6), r.expect) << r.name;  // on the path
+        EXPECT_EQ(m.height(3, 9), r.expect) << r.name;  // x 2, 3 aside: at the radius
+        EXPECT_EQ(m.height(6, 10), 12) << r.name;       // 4 aside: untouched
+        EXPECT_EQ(m.height(11, 9), 12) << r.name;       // beyond the end and the radius
+        EXPECT_EQ(m.height(10, 7), r.expect) << r.name; // round end: 1 from (8, 5)
         for (int k = 0; k < m.nz(); ++k)
             for (int j = 0; j < m.nx(); ++j)
                 ASSERT_GE(m.height(j, k), 0) << r.name;
@@ -135,7 +140,7 @@ TEST(StockCut, flat_mill_sweeps_a_slot_and_never_goes_below_zero)
 TEST(StockCut, nothing_without_a_cutting_profile)
 {
     VktTools tools;
-    tools.defineLinear(0, false, 0, 0, 0, 5, kToolColor);   // holder only
+    tools.defineLinear(0, false, 0, 0, 0, 5, kToolColor); // holder only
     VktStockModel m = block();
     m.cutSegment(tools.cuttingProfile(), {0, 0, 0}, {10, 0, 10}, true, true, 0);
     for (int k = 1; k < m.nz() - 1; ++k)
@@ -146,7 +151,7 @@ TEST(StockCut, nothing_without_a_cutting_profile)
 TEST(StockCut, colourise_keeps_the_two_outer_rings)
 {
     VktTools tools;
-    flatMill(tools, 0, 20);   // covers the whole block
+    flatMill(tools, 0, 20); // covers the whole block
     VktStockModel m = block();
     m.cutSegment(tools.cuttingProfile(), {5, 5, 5}, {5, 5, 5}, true, true, 0);
     for (int k = 0; k < m.nz(); ++k)
@@ -160,7 +165,7 @@ TEST(StockCut, colourise_keeps_the_two_outer_rings)
 TEST(StockCut, plunge_by_both_methods_reaches_the_bottom_position)
 {
     VktTools tools;
-    tools.defineArc(0, true, 3, 0, 3, 0, 90, kToolColor, 5);   // ball
+    tools.defineArc(0, true, 3, 0, 3, 0, 90, kToolColor, 5); // ball
     for (std::int16_t method : {0, 1}) {
         VktStockModel m = block(0.5);
         m.cutSegment(tools.cuttingProfile(), {5, 10, 5}, {5, 4, 5}, false, true, method);
@@ -183,12 +188,12 @@ TEST(StockCut, method_one_steps_a_ramp_cell_by_cell)
     // At x 5 the tip is at 6; method 1 reaches 1 further with its radius of 1 (at x 6).
     EXPECT_NEAR(m0.height(6, 6), 7, 1e-9);
     EXPECT_LT(m1.height(6, 6), m0.height(6, 6));
-    EXPECT_NEAR(m1.height(9, 6), 4, 1e-9);   // x 8: the end
+    EXPECT_NEAR(m1.height(9, 6), 4, 1e-9); // x 8: the end
 }
 
 // The sweep of method 0 as stated node by node over the whole grid, for comparison.
-void referenceSweep(std::vector<double> &h, const VktStockModel &m, const VktLayer &profile,
-                    Vec3 a, Vec3 b)
+void referenceSweep(std::vector<double> &h, const VktStockModel &m, const VktLayer &profile, Vec3 a,
+                    Vec3 b)
 {
     const double radius = profile.bounds().max.x, P = m.cell();
     for (int k = 0; k < m.nz(); ++k)
@@ -243,11 +248,11 @@ TEST(StockCut, sweep_matches_the_node_by_node_rule)
             Vec3 a{next() * 24 - 2, next() * 12, next() * 24 - 2};
             Vec3 b{next() * 24 - 2, next() * 12, next() * 24 - 2};
             if (i % 10 == 0)
-                b = {a.x, b.y, a.z};   // plunge
+                b = {a.x, b.y, a.z}; // plunge
             if (i % 10 == 1)
-                b = {b.x, b.y, a.z};   // along a row
+                b = {b.x, b.y, a.z}; // along a row
             if (i % 10 == 2)
-                b = {a.x, b.y, b.z};   // along a column
+                b = {a.x, b.y, b.z}; // along a column
             m.cutSegment(tools.cuttingProfile(), a, b, false, true, 0);
             referenceSweep(h, m, tools.cuttingProfile(), a, b);
         }

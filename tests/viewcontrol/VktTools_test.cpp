@@ -24,7 +24,7 @@ TEST(ToolShape, flat_mill_is_tip_disc_cylinder_and_closing_disc)
     EXPECT_EQ(s.segmentCount(), 2);
     EXPECT_EQ(s.sectors(), 16);
     EXPECT_EQ(s.largestRadius(), 3);
-    ASSERT_EQ(s.segments().size(), 3u);   // the closing disc is kept but not counted
+    ASSERT_EQ(s.segments().size(), 3u); // the closing disc is kept but not counted
     const auto &disc = s.segments().back();
     EXPECT_EQ(disc.zLow, 20);
     EXPECT_EQ(disc.zHigh, 20);
@@ -71,7 +71,7 @@ TEST(ToolShape, pieces_are_stored_lower_end_first)
     EXPECT_EQ(s.segments()[0].zLow, 2);
     EXPECT_EQ(s.segments()[0].rLow, 4);
     EXPECT_EQ(s.segments()[0].rHigh, 1);
-    EXPECT_EQ(s.segments()[1].zLow, 2);   // closing disc at the end as given
+    EXPECT_EQ(s.segments()[1].zLow, 2); // closing disc at the end as given
     EXPECT_EQ(s.segments()[1].rLow, 4);
 }
 

@@ -64,7 +64,8 @@ int main(int argc, char **argv)
     void *handle = ::dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char *err = ::dlerror();
-        std::fprintf(stderr, "quarn-regsvr: %s cannot be loaded: %s\n", resolved, err ? err : "unknown error");
+        std::fprintf(stderr, "quarn-regsvr: %s cannot be loaded: %s\n", resolved,
+                     err ? err : "unknown error");
         return 2;
     }
     const char *entryName = unregister ? com::kDllUnregisterServer : com::kDllRegisterServer;

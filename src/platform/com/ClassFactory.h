@@ -56,8 +56,7 @@ public:
 /// The factory of class T: T must derive from Object and be default-constructible. A
 /// module keeps its factories for as long as it is loaded, so they do not count towards
 /// the module's count; the objects they make and the locks they take do.
-template <class T>
-class ClassFactory final : public Object<IClassFactory>
+template <class T> class ClassFactory final : public Object<IClassFactory>
 {
 public:
     HRESULT CreateInstance(IUnknown *outer, const Guid &iid, void **out) override

@@ -58,8 +58,8 @@ HRESULT loadModule(const std::string &path, LoadedModule &out, std::string &reas
         return S_OK;
     }
     if (!isLoadablePath(path)) {
-        reason = "its registered library \"" + path +
-                 "\" is not an absolute path to an existing file";
+        reason =
+            "its registered library \"" + path + "\" is not an absolute path to an existing file";
         return CO_E_DLLNOTFOUND;
     }
     ::dlerror();
@@ -88,8 +88,7 @@ HRESULT classObject(const Guid &clsid, const std::string &displayName, const Gui
     *out = nullptr;
     const auto path = inprocServerPath(clsid);
     if (!path || path->empty()) {
-        tellOnce(displayName, "The class " + displayName +
-                                  " is not registered (no entry in " +
+        tellOnce(displayName, "The class " + displayName + " is not registered (no entry in " +
                                   platform::reg::hiveFile(platform::reg::Root::ClassesRoot) +
                                   "); register its library with quarn-regsvr.");
         return REGDB_E_CLASSNOTREG;
@@ -131,7 +130,8 @@ HRESULT create(const Guid &clsid, const std::string &displayName, const Guid &ii
         return E_POINTER;
     *out = nullptr;
     ComPtr<IClassFactory> factory;
-    if (const HRESULT h = classObject(clsid, displayName, IClassFactory::iid, factory.put()); failed(h))
+    if (const HRESULT h = classObject(clsid, displayName, IClassFactory::iid, factory.put());
+        failed(h))
         return h;
     if (!factory)
         return E_UNEXPECTED;

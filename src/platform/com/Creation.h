@@ -25,8 +25,7 @@ HRESULT createInstance(const Guid &clsid, const Guid &iid, void **out);
 /// As above; `name` is a ProgID or a braced CLSID.
 HRESULT createInstance(std::string_view name, const Guid &iid, void **out);
 
-template <class T>
-ComPtr<T> createInstance(std::string_view name, HRESULT *result = nullptr)
+template <class T> ComPtr<T> createInstance(std::string_view name, HRESULT *result = nullptr)
 {
     ComPtr<T> out;
     const HRESULT h = createInstance(name, T::iid, out.put());

@@ -10,7 +10,10 @@ namespace com {
 
 using HRESULT = std::int32_t;
 
-constexpr HRESULT hr(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+constexpr HRESULT hr(std::uint32_t bits)
+{
+    return static_cast<HRESULT>(bits);
+}
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -52,8 +55,14 @@ inline constexpr HRESULT E_PROP_NOTFOUND = E_INVALIDARG;
 /// The automation error of a control whose read-only property was set.
 inline constexpr HRESULT CTL_E_SETNOTSUPPORTED = hr(0x800A017F);
 
-inline constexpr bool succeeded(HRESULT h) { return h >= 0; }
-inline constexpr bool failed(HRESULT h) { return h < 0; }
+inline constexpr bool succeeded(HRESULT h)
+{
+    return h >= 0;
+}
+inline constexpr bool failed(HRESULT h)
+{
+    return h < 0;
+}
 
 /// "0x80040154 (class not registered)": the code in hex and, for the codes above, what
 /// it means; diagnostics and the registration tool print it.

@@ -68,7 +68,9 @@ bool isLoadablePath(std::string_view path)
             return false;
         pos = next + 1;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

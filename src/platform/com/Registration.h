@@ -27,14 +27,14 @@ struct ClassRegistration
 {
     Guid clsid;
     std::string name;
-    std::string progId;       ///< may be empty
-    std::string modulePath;   ///< absolute
+    std::string progId;     ///< may be empty
+    std::string modulePath; ///< absolute
     std::string threadingModel = "Apartment";
-    bool control = false;     ///< writes the control records below
+    bool control = false; ///< writes the control records below
     std::uint32_t miscStatus = 0;
     Guid typeLib;
-    std::string version;      ///< "5.0"
-    int toolboxBitmap = 0;    ///< resource number of the toolbox picture, 0 for none
+    std::string version;   ///< "5.0"
+    int toolboxBitmap = 0; ///< resource number of the toolbox picture, 0 for none
 };
 
 struct InterfaceRegistration
@@ -46,11 +46,11 @@ struct InterfaceRegistration
 struct TypeLibRegistration
 {
     Guid libid;
-    std::string version;      ///< "5.0"
+    std::string version; ///< "5.0"
     std::uint32_t lcid = 0;
     std::string helpString;
-    std::string helpFile;     ///< a name beside the module, may be empty
-    std::string modulePath;   ///< absolute
+    std::string helpFile;   ///< a name beside the module, may be empty
+    std::string modulePath; ///< absolute
     std::uint32_t flags = 0;
     std::vector<InterfaceRegistration> interfaces;
 };

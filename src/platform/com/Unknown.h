@@ -32,8 +32,7 @@ protected:
 /// An owning reference to an interface: adds a reference when it takes a pointer it did
 /// not create (`ComPtr(p)`), adopts one it was handed (`ComPtr::adopt(p)`), releases it
 /// when it goes. Copying adds a reference, moving does not.
-template <class T>
-class ComPtr
+template <class T> class ComPtr
 {
 public:
     ComPtr() = default;
@@ -106,8 +105,7 @@ public:
     void swap(ComPtr &other) noexcept { std::swap(ptr, other.ptr); }
 
     /// Another interface of the same object, or null.
-    template <class U>
-    ComPtr<U> query() const
+    template <class U> ComPtr<U> query() const
     {
         ComPtr<U> out;
         if (ptr)
@@ -125,8 +123,7 @@ private:
 /// listed. The first interface also answers for IUnknown, so every IUnknown handed out
 /// by the object is the same pointer (the object's identity). Objects are made with
 /// `makeObject`, which returns the first reference.
-template <class... Interfaces>
-class Object : public Interfaces...
+template <class... Interfaces> class Object : public Interfaces...
 {
 public:
     HRESULT QueryInterface(const Guid &iid, void **out) override
@@ -137,7 +134,8 @@ public:
         if (iid == IUnknown::iid) {
             *out = static_cast<IUnknown *>(static_cast<First *>(this));
         } else {
-            ((iid == Interfaces::iid ? (*out = static_cast<Interfaces *>(this), true) : false) || ...);
+            ((iid == Interfaces::iid ? (*out = static_cast<Interfaces *>(this), true) : false) ||
+             ...);
             if (!*out)
                 *out = queryOther(iid);
         }
@@ -171,8 +169,7 @@ private:
 };
 
 /// Makes an object of class T (derived from Object) holding its first reference.
-template <class T, class... Args>
-ComPtr<T> makeObject(Args &&...args)
+template <class T, class... Args> ComPtr<T> makeObject(Args &&...args)
 {
     return ComPtr<T>::adopt(new T(std::forward<Args>(args)...));
 }

@@ -53,7 +53,8 @@ bool parseNumber(std::string_view text, Number &out)
     if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.'))
         return false;
     double value = 0.0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    const auto res =
+        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(value))
         return false;
     out.isInteger = false;
@@ -95,8 +96,7 @@ double toDouble(const Number &n)
     return n.isInteger ? static_cast<double>(n.integer) : n.real;
 }
 
-template <class T>
-std::string formatNumber(T value)
+template <class T> std::string formatNumber(T value)
 {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -161,13 +161,34 @@ Variant Variant::makeRef(VarType type, RefKind kind, void *target)
     return r;
 }
 
-Variant Variant::ref(std::int16_t &t) { return makeRef(VarType::I2, RefKind::I2, &t); }
-Variant Variant::ref(std::int32_t &t) { return makeRef(VarType::I4, RefKind::I4, &t); }
-Variant Variant::ref(float &t) { return makeRef(VarType::R4, RefKind::R4, &t); }
-Variant Variant::ref(double &t) { return makeRef(VarType::R8, RefKind::R8, &t); }
-Variant Variant::ref(bool &t) { return makeRef(VarType::Bool, RefKind::NativeBool, &t); }
-Variant Variant::ref(std::string &t) { return makeRef(VarType::Bstr, RefKind::Bstr, &t); }
-Variant Variant::ref(Variant &t) { return makeRef(VarType::Variant, RefKind::Variant, &t); }
+Variant Variant::ref(std::int16_t &t)
+{
+    return makeRef(VarType::I2, RefKind::I2, &t);
+}
+Variant Variant::ref(std::int32_t &t)
+{
+    return makeRef(VarType::I4, RefKind::I4, &t);
+}
+Variant Variant::ref(float &t)
+{
+    return makeRef(VarType::R4, RefKind::R4, &t);
+}
+Variant Variant::ref(double &t)
+{
+    return makeRef(VarType::R8, RefKind::R8, &t);
+}
+Variant Variant::ref(bool &t)
+{
+    return makeRef(VarType::Bool, RefKind::NativeBool, &t);
+}
+Variant Variant::ref(std::string &t)
+{
+    return makeRef(VarType::Bstr, RefKind::Bstr, &t);
+}
+Variant Variant::ref(Variant &t)
+{
+    return makeRef(VarType::Variant, RefKind::Variant, &t);
+}
 
 IDispatch *Variant::dispatchPtr() const
 {
@@ -378,10 +399,16 @@ HRESULT Variant::toString(std::string &out) const
         out = formatNumber(static_cast<unsigned>(v.ui1));
         return S_OK;
     case VarType::R4:
-        out = std::isfinite(v.r4) ? formatNumber(v.r4) : std::string(v.r4 > 0 ? "inf" : v.r4 < 0 ? "-inf" : "nan");
+        out = std::isfinite(v.r4) ? formatNumber(v.r4)
+                                  : std::string(v.r4 > 0   ? "inf"
+                                                : v.r4 < 0 ? "-inf"
+                                                           : "nan");
         return S_OK;
     case VarType::R8:
-        out = std::isfinite(v.r8) ? formatNumber(v.r8) : std::string(v.r8 > 0 ? "inf" : v.r8 < 0 ? "-inf" : "nan");
+        out = std::isfinite(v.r8) ? formatNumber(v.r8)
+                                  : std::string(v.r8 > 0   ? "inf"
+                                                : v.r8 < 0 ? "-inf"
+                                                           : "nan");
         return S_OK;
     case VarType::Bool:
         out = v.i2 ? "True" : "False";

@@ -29,9 +29,9 @@ struct FontMember
 };
 
 constexpr FontMember fontMembers[] = {
-    {"Name", fontName},           {"Size", fontSize},       {"Bold", fontBold},
-    {"Italic", fontItalic},       {"Underline", fontUnderline},
-    {"Strikethrough", fontStrikethrough}, {"Weight", fontWeight}, {"Charset", fontCharset},
+    {"Name", fontName},     {"Size", fontSize},           {"Bold", fontBold},
+    {"Italic", fontItalic}, {"Underline", fontUnderline}, {"Strikethrough", fontStrikethrough},
+    {"Weight", fontWeight}, {"Charset", fontCharset},
 };
 
 // Font weights as automation counts them (400 normal, 700 bold) and as Qt counts them
@@ -44,15 +44,32 @@ int weightOf(const QFont &f)
 com::HRESULT readMember(const QFont &f, com::DISPID id, com::Variant &out)
 {
     switch (id) {
-    case fontName: out = com::Variant(f.family().toStdString()); return com::S_OK;
-    case fontSize: out = com::Variant(f.pointSizeF() > 0 ? f.pointSizeF() : 8.0); return com::S_OK;
-    case fontBold: out = com::Variant(f.bold()); return com::S_OK;
-    case fontItalic: out = com::Variant(f.italic()); return com::S_OK;
-    case fontUnderline: out = com::Variant(f.underline()); return com::S_OK;
-    case fontStrikethrough: out = com::Variant(f.strikeOut()); return com::S_OK;
-    case fontWeight: out = com::Variant(static_cast<std::int16_t>(weightOf(f))); return com::S_OK;
-    case fontCharset: out = com::Variant(static_cast<std::int16_t>(0)); return com::S_OK;
-    default: return com::DISP_E_MEMBERNOTFOUND;
+    case fontName:
+        out = com::Variant(f.family().toStdString());
+        return com::S_OK;
+    case fontSize:
+        out = com::Variant(f.pointSizeF() > 0 ? f.pointSizeF() : 8.0);
+        return com::S_OK;
+    case fontBold:
+        out = com::Variant(f.bold());
+        return com::S_OK;
+    case fontItalic:
+        out = com::Variant(f.italic());
+        return com::S_OK;
+    case fontUnderline:
+        out = com::Variant(f.underline());
+        return com::S_OK;
+    case fontStrikethrough:
+        out = com::Variant(f.strikeOut());
+        return com::S_OK;
+    case fontWeight:
+        out = com::Variant(static_cast<std::int16_t>(weightOf(f)));
+        return com::S_OK;
+    case fontCharset:
+        out = com::Variant(static_cast<std::int16_t>(0));
+        return com::S_OK;
+    default:
+        return com::DISP_E_MEMBERNOTFOUND;
     }
 }
 
@@ -146,8 +163,8 @@ com::HRESULT VektraFont::GetIDsOfNames(std::string_view name, com::DISPID &id)
     return com::DISP_E_UNKNOWNNAME;
 }
 
-com::HRESULT VektraFont::Invoke(com::DISPID id, std::uint16_t flags, std::span<const com::Variant> args,
-                                com::Variant *result)
+com::HRESULT VektraFont::Invoke(com::DISPID id, std::uint16_t flags,
+                                std::span<const com::Variant> args, com::Variant *result)
 {
     try {
         if (flags & com::InvokePropertyPut) {

@@ -9,8 +9,14 @@ namespace {
 
 // The page is laid out in dialog units of an 8-point sans-serif font: 4 units across
 // and 8 down are the font's average character width (6 px) and height (13 px) at 96 dpi.
-int dluX(int units) { return units * 6 / 4; }
-int dluY(int units) { return units * 13 / 8; }
+int dluX(int units)
+{
+    return units * 6 / 4;
+}
+int dluY(int units)
+{
+    return units * 13 / 8;
+}
 
 } // namespace
 

@@ -15,8 +15,8 @@ namespace {
 
 std::uint32_t readU32(const std::vector<std::uint8_t> &b, std::size_t at)
 {
-    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16)
-           | (std::uint32_t(b[at + 3]) << 24);
+    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) |
+           (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24);
 }
 
 std::uint16_t readU16(const std::vector<std::uint8_t> &b, std::size_t at)
@@ -60,9 +60,9 @@ std::vector<std::uint8_t> makePointer(int number)
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
-        static const std::array<QColor, 6> colours = {
-            QColor(220, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220),
-            QColor(0, 0, 0),   QColor(230, 140, 0), QColor(0, 160, 160)};
+        static const std::array<QColor, 6> colours = {QColor(220, 0, 0),   QColor(0, 150, 0),
+                                                      QColor(0, 0, 220),   QColor(0, 0, 0),
+                                                      QColor(230, 140, 0), QColor(0, 160, 160)};
         const QColor colour = colours[static_cast<std::size_t>(number) % colours.size()];
         p.setPen(QPen(colour, 2));
         p.setBrush(Qt::NoBrush);
@@ -76,12 +76,18 @@ std::vector<std::uint8_t> makePointer(int number)
             p.drawLine(cx, cy - h / 4, cx, cy);
         } else {
             switch ((number - 3) % 4) {
-            case 0: p.drawEllipse(QPoint(cx, cy), 9, 9); break;
-            case 1: p.drawRect(cx - 9, cy - 9, 18, 18); break;
-            case 2: p.drawPolygon(QPolygon({QPoint(cx, cy - 11), QPoint(cx + 11, cy),
-                                            QPoint(cx, cy + 11), QPoint(cx - 11, cy)}));
-                    break;
-            default: break;
+            case 0:
+                p.drawEllipse(QPoint(cx, cy), 9, 9);
+                break;
+            case 1:
+                p.drawRect(cx - 9, cy - 9, 18, 18);
+                break;
+            case 2:
+                p.drawPolygon(QPolygon({QPoint(cx, cy - 11), QPoint(cx + 11, cy),
+                                        QPoint(cx, cy + 11), QPoint(cx - 11, cy)}));
+                break;
+            default:
+                break;
             }
             p.drawLine(cx - 14, cy, cx + 14, cy);
             p.drawLine(cx, cy - 14, cx, cy + 14);
@@ -118,8 +124,8 @@ bool decodePointer(const std::vector<std::uint8_t> &dib, PointerPixels &out)
     const auto height = static_cast<std::int32_t>(readU32(dib, 8));
     const std::uint16_t bits = readU16(dib, 14);
     const std::uint32_t compression = readU32(dib, 16);
-    if (headerSize < 40 || headerSize > dib.size() || width <= 0 || height <= 0
-        || width > 4096 || height > 4096 || compression != 0)
+    if (headerSize < 40 || headerSize > dib.size() || width <= 0 || height <= 0 || width > 4096 ||
+        height > 4096 || compression != 0)
         return false;
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t h = static_cast<std::size_t>(height);

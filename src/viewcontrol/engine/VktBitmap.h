@@ -35,6 +35,9 @@ bool readBitmapFile(const std::string &path, std::vector<std::uint8_t> &dib);
 bool writeBitmapFile(const std::string &path, int w, int h, const std::vector<std::uint8_t> &rows);
 
 /// Row length in bytes of a 24-bit image w pixels wide.
-inline int bitmapStride(int w) { return (3 * w + 3) / 4 * 4; }
+inline int bitmapStride(int w)
+{
+    return (3 * w + 3) / 4 * 4;
+}
 
 } // namespace vkt

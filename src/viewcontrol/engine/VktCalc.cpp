@@ -11,7 +11,10 @@ namespace vkt {
 
 namespace {
 
-Vec3 along(Vec3 a, Vec3 b, double f) { return a + (b - a) * f; }
+Vec3 along(Vec3 a, Vec3 b, double f)
+{
+    return a + (b - a) * f;
+}
 
 // Cuts one element inside the window t0..t1 and returns its duration.
 double cutElement(const VktLayer &layer, const VktLayer::Element &e, VktStockModel &model,
@@ -48,8 +51,8 @@ double cutElement(const VktLayer &layer, const VktLayer::Element &e, VktStockMod
             const double cd = d / double(n - 1);
             for (std::uint32_t i = 1; i < n; ++i) {
                 if (t0 <= 0 && t1 >= cd) {
-                    model.cutSegment(tools.cuttingProfile(), pts[i - 1], pts[i], colorize,
-                                     true, method);
+                    model.cutSegment(tools.cuttingProfile(), pts[i - 1], pts[i], colorize, true,
+                                     method);
                 } else if (t0 < cd && t1 > 0) {
                     const Vec3 p = t0 > 0 ? along(pts[i - 1], pts[i], t0 / cd) : pts[i - 1];
                     const Vec3 q = t1 < cd ? along(pts[i - 1], pts[i], t1 / cd) : pts[i];
@@ -91,13 +94,16 @@ void buildStock(VktControlState &s)
     ++s.stockVersion;
 }
 
-bool modelShown(const VktControlState &s) { return s.props.ShowModel || s.props.ShowModelInteractive; }
+bool modelShown(const VktControlState &s)
+{
+    return s.props.ShowModel || s.props.ShowModelInteractive;
+}
 
 } // namespace
 
-double cutLayer(const VktLayer &layer, VktStockModel &model, double t0, double t1,
-                VktTools &tools, CutBudget budget, bool colorize, std::int16_t method,
-                const CutHooks &hooks, bool &aborted)
+double cutLayer(const VktLayer &layer, VktStockModel &model, double t0, double t1, VktTools &tools,
+                CutBudget budget, bool colorize, std::int16_t method, const CutHooks &hooks,
+                bool &aborted)
 {
     aborted = false;
     double sum = 0;
@@ -106,8 +112,8 @@ double cutLayer(const VktLayer &layer, VktStockModel &model, double t0, double t
         const double d = cutElement(layer, e, model, t0, t1, tools, colorize, method);
         sum += d;
         // The signed difference keeps the comparison right across a wrap of the clock.
-        if (budget.active && d > t0 + budget.resume + 1e-9 && hooks.clock
-            && static_cast<std::int32_t>(hooks.clock() - budget.deadline) >= 0)
+        if (budget.active && d > t0 + budget.resume + 1e-9 && hooks.clock &&
+            static_cast<std::int32_t>(hooks.clock() - budget.deadline) >= 0)
             return sum;
         if (hooks.interrupted && hooks.interrupted())
             return sum;
@@ -146,8 +152,8 @@ void runCalculationStep(VktControlState &s)
         interval = 2000;
 
     const Box box = s.scene.computeSceneBox();
-    if (s.stockStale || (s.modelBox.isAllZero() && !s.stock.covers(box.min, box.max))
-        || s.calcTime > s.animationTime)
+    if (s.stockStale || (s.modelBox.isAllZero() && !s.stock.covers(box.min, box.max)) ||
+        s.calcTime > s.animationTime)
         buildStock(s);
     if (s.calcTime >= s.animationTime)
         return;
@@ -156,8 +162,7 @@ void runCalculationStep(VktControlState &s)
     const std::uint64_t generation = s.scene.generation();
     const std::uint64_t version = s.stockVersion;
     auto unchanged = [&s, &alive, generation, version] {
-        return !alive.expired() && s.scene.generation() == generation
-               && s.stockVersion == version;
+        return !alive.expired() && s.scene.generation() == generation && s.stockVersion == version;
     };
 
     if (!s.props.Animation && s.calcTime == 0 && s.events) {

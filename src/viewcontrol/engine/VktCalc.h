@@ -37,9 +37,9 @@ struct CutHooks
 /// changes inside the window switch the tool. Returns the summed durations of the
 /// elements handled, or the layer's total duration when all were. `aborted` is set when
 /// `pump` said stop; the caller then must not touch the layer or the model any more.
-double cutLayer(const VktLayer &layer, VktStockModel &model, double t0, double t1,
-                VktTools &tools, CutBudget budget, bool colorize, std::int16_t method,
-                const CutHooks &hooks, bool &aborted);
+double cutLayer(const VktLayer &layer, VktStockModel &model, double t0, double t1, VktTools &tools,
+                CutBudget budget, bool colorize, std::int16_t method, const CutHooks &hooks,
+                bool &aborted);
 
 /// Restarts the stock model after a change of the scene, the tools, the box or the
 /// model's settings: the calculation time goes back to 0. The grid itself is only built

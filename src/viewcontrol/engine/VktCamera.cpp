@@ -9,7 +9,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
 
 } // namespace
 
@@ -114,38 +117,38 @@ bool Mat4::inverse(Mat4 &out) const
 {
     const double *a = m;
     double inv[16];
-    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15]
-             + a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
-    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15]
-             - a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
-    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15]
-             + a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
-    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14]
-              - a[8] * a[6] * a[13] - a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
-    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15]
-             - a[9] * a[3] * a[14] - a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
-    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15]
-             + a[8] * a[3] * a[14] + a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
-    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15]
-             - a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
-    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14]
-              + a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15]
-             + a[5] * a[3] * a[14] + a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
-    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15]
-             - a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
-    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15]
-              + a[4] * a[3] * a[13] + a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
-    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14]
-              - a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
-    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11]
-             - a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11]
-             + a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11]
-              - a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10]
-              + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] +
+             a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] -
+             a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] +
+             a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] -
+              a[8] * a[6] * a[13] - a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] -
+             a[9] * a[3] * a[14] - a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] +
+             a[8] * a[3] * a[14] + a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] -
+             a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] +
+              a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] -
+             a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] +
+              a[4] * a[3] * a[13] + a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] -
+              a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] -
+             a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
     const double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (det == 0 || !finite(det))
         return false;
@@ -180,8 +183,8 @@ void VktCamera::updateProjection(const Frame &frame, bool pick, int x, int y, in
     sceneCentre = (box.min + box.max) * 0.5;
     const Vec3 d = box.max - box.min;
     sceneDiagonal = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (!finite(sceneDiagonal) || !finite(sceneCentre.x) || !finite(sceneCentre.y)
-        || !finite(sceneCentre.z)) {
+    if (!finite(sceneDiagonal) || !finite(sceneCentre.x) || !finite(sceneCentre.y) ||
+        !finite(sceneCentre.z)) {
         sceneDiagonal = 0;
         sceneCentre = {};
     }
@@ -198,8 +201,8 @@ void VktCamera::updateProjection(const Frame &frame, bool pick, int x, int y, in
         top /= aspect;
     }
     const double reach =
-        (std::max({std::fabs(pan.x), std::fabs(pan.y), std::fabs(pan.z)}) + sceneDiagonal)
-        * zoomScale;
+        (std::max({std::fabs(pan.x), std::fabs(pan.y), std::fabs(pan.z)}) + sceneDiagonal) *
+        zoomScale;
     nearPlane = eyeDistance - reach;
     farPlane = eyeDistance + reach;
     if (fov > 0 && nearPlane < 0)
@@ -211,8 +214,8 @@ void VktCamera::updateProjection(const Frame &frame, bool pick, int x, int y, in
         const double py = viewport[3] - y;
         const double s = pickSize;
         p = Mat4::translation((viewport[2] - 2 * (px - viewport[0])) / s,
-                              (viewport[3] - 2 * (py - viewport[1])) / s, 0)
-            * Mat4::scaling(viewport[2] / s, viewport[3] / s, 1.0);
+                              (viewport[3] - 2 * (py - viewport[1])) / s, 0) *
+            Mat4::scaling(viewport[2] / s, viewport[3] / s, 1.0);
     }
     if (fov > 0)
         projection = p * Mat4::perspective(fov, aspect, nearPlane, farPlane);
@@ -224,10 +227,10 @@ void VktCamera::updateModelView()
 {
     if (!finite(zoomScale))
         zoomScale = 1.0;
-    modelview = Mat4::translation(0, 0, -eyeDistance)
-                * Mat4::scaling(zoomScale, zoomScale, zoomScale) * viewMatrix
-                * Mat4::translation(pan.x, pan.y, pan.z)
-                * Mat4::translation(-sceneCentre.x, -sceneCentre.y, -sceneCentre.z);
+    modelview = Mat4::translation(0, 0, -eyeDistance) *
+                Mat4::scaling(zoomScale, zoomScale, zoomScale) * viewMatrix *
+                Mat4::translation(pan.x, pan.y, pan.z) *
+                Mat4::translation(-sceneCentre.x, -sceneCentre.y, -sceneCentre.z);
 }
 
 void VktCamera::setView(int view)
@@ -316,10 +319,12 @@ void VktCamera::setZoom(int zoom, double factor, const Box &box)
                     behind = true;
                     break;
                 }
-                reachX = std::max(reachX, std::fabs(viewport[0] + (1 + clip[0] / clip[3]) *
-                                                                     viewport[2] / 2 - cx));
-                reachY = std::max(reachY, std::fabs(viewport[1] + (1 + clip[1] / clip[3]) *
-                                                                     viewport[3] / 2 - cy));
+                reachX =
+                    std::max(reachX, std::fabs(viewport[0] +
+                                               (1 + clip[0] / clip[3]) * viewport[2] / 2 - cx));
+                reachY =
+                    std::max(reachY, std::fabs(viewport[1] +
+                                               (1 + clip[1] / clip[3]) * viewport[3] / 2 - cy));
             }
             if (behind) {
                 zoomScale /= 2;
@@ -436,8 +441,8 @@ bool VktCamera::fitCanvas(double x1, double y1, double x2, double y2)
     const double h = std::fabs(y2 - y1);
     const double cw = std::fabs(cx2 - cx1);
     const double ch = std::fabs(cy2 - cy1);
-    if (w == 0 || h == 0 || cw == 0 || ch == 0 || !finite(w) || !finite(h) || !finite(cw)
-        || !finite(ch))
+    if (w == 0 || h == 0 || cw == 0 || ch == 0 || !finite(w) || !finite(h) || !finite(cw) ||
+        !finite(ch))
         return false;
     const double e = cw / ch;
     const double f = w / h;

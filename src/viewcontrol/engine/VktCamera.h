@@ -43,10 +43,10 @@ public:
     {
         int width = 0;
         int height = 0;
-        Box sceneBox;            ///< ComputeSceneBox
-        Box modelBox;            ///< the stock-model box; all zero for none
-        double fov = 0;          ///< degrees; 0 orthographic
-        double lightX = 1, lightY = 0, lightZ = 1;   ///< NC light direction
+        Box sceneBox;                              ///< ComputeSceneBox
+        Box modelBox;                              ///< the stock-model box; all zero for none
+        double fov = 0;                            ///< degrees; 0 orthographic
+        double lightX = 1, lightY = 0, lightZ = 1; ///< NC light direction
     };
 
     // State.

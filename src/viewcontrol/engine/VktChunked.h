@@ -13,8 +13,7 @@ namespace vkt {
 /// Growing never moves or copies what is stored, so a large layer costs its entries and
 /// not the spare capacity and abandoned buffers of repeated reallocation. Indices are
 /// stable until `shrink` or `clear`.
-template<class T, unsigned Bits = 15>
-class ChunkedArray
+template <class T, unsigned Bits = 15> class ChunkedArray
 {
     static_assert(std::is_trivially_copyable_v<T>);
 

@@ -9,8 +9,8 @@ namespace {
 
 std::uint32_t fromQColor(const QColor &c)
 {
-    return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8)
-           | (static_cast<std::uint32_t>(c.blue()) << 16);
+    return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+           (static_cast<std::uint32_t>(c.blue()) << 16);
 }
 
 // The classic Windows scheme, for entries without a palette role and for the case of no
@@ -35,20 +35,34 @@ std::uint32_t TranslateColor(std::uint32_t oleColor)
         return kClassic[index];
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-    case 5:  return fromQColor(palette.color(QPalette::Base));            // window
-    case 8:  return fromQColor(palette.color(QPalette::Text));            // window text
-    case 13: return fromQColor(palette.color(QPalette::Highlight));
-    case 14: return fromQColor(palette.color(QPalette::HighlightedText));
-    case 15: return fromQColor(palette.color(QPalette::Button));          // button face
-    case 16: return fromQColor(palette.color(QPalette::Mid));             // button shadow
-    case 17: return fromQColor(palette.color(QPalette::Disabled, QPalette::Text));
-    case 18: return fromQColor(palette.color(QPalette::ButtonText));
-    case 20: return fromQColor(palette.color(QPalette::Light));           // button highlight
-    case 21: return fromQColor(palette.color(QPalette::Shadow));
-    case 22: return fromQColor(palette.color(QPalette::Midlight));
-    case 23: return fromQColor(palette.color(QPalette::ToolTipText));
-    case 24: return fromQColor(palette.color(QPalette::ToolTipBase));
-    default: return kClassic[index];
+    case 5:
+        return fromQColor(palette.color(QPalette::Base)); // window
+    case 8:
+        return fromQColor(palette.color(QPalette::Text)); // window text
+    case 13:
+        return fromQColor(palette.color(QPalette::Highlight));
+    case 14:
+        return fromQColor(palette.color(QPalette::HighlightedText));
+    case 15:
+        return fromQColor(palette.color(QPalette::Button)); // button face
+    case 16:
+        return fromQColor(palette.color(QPalette::Mid)); // button shadow
+    case 17:
+        return fromQColor(palette.color(QPalette::Disabled, QPalette::Text));
+    case 18:
+        return fromQColor(palette.color(QPalette::ButtonText));
+    case 20:
+        return fromQColor(palette.color(QPalette::Light)); // button highlight
+    case 21:
+        return fromQColor(palette.color(QPalette::Shadow));
+    case 22:
+        return fromQColor(palette.color(QPalette::Midlight));
+    case 23:
+        return fromQColor(palette.color(QPalette::ToolTipText));
+    case 24:
+        return fromQColor(palette.color(QPalette::ToolTipBase));
+    default:
+        return kClassic[index];
     }
 }
 

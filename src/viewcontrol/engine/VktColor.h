@@ -10,8 +10,17 @@ namespace vkt {
 std::uint32_t TranslateColor(std::uint32_t oleColor);
 
 /// Red, green and blue of a 0x00BBGGRR value as 0..1.
-inline float colorRed(std::uint32_t c) { return float(c & 0xFF) / 255.0f; }
-inline float colorGreen(std::uint32_t c) { return float((c >> 8) & 0xFF) / 255.0f; }
-inline float colorBlue(std::uint32_t c) { return float((c >> 16) & 0xFF) / 255.0f; }
+inline float colorRed(std::uint32_t c)
+{
+    return float(c & 0xFF) / 255.0f;
+}
+inline float colorGreen(std::uint32_t c)
+{
+    return float((c >> 8) & 0xFF) / 255.0f;
+}
+inline float colorBlue(std::uint32_t c)
+{
+    return float((c >> 16) & 0xFF) / 255.0f;
+}
 
 } // namespace vkt

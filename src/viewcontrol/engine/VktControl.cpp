@@ -53,13 +53,22 @@ void invalidate(VktControlState &s)
     }
 }
 
-void render(VktControlState &s) { renderScene(s, false, false, 0, 0); }
+void render(VktControlState &s)
+{
+    renderScene(s, false, false, 0, 0);
+}
 
-double perSecond(std::int32_t speed) { return speed / 60.0; }
+double perSecond(std::int32_t speed)
+{
+    return speed / 60.0;
+}
 
 } // namespace
 
-bool VktControlState::hasWindow() const { return gl != nullptr; }
+bool VktControlState::hasWindow() const
+{
+    return gl != nullptr;
+}
 
 VktControl::VktControl() : d(std::make_unique<VktControlState>())
 {
@@ -103,7 +112,10 @@ QWidget *VktControl::createWindow(QWidget *parent)
     return host;
 }
 
-QWidget *VktControl::window() const { return d->host; }
+QWidget *VktControl::window() const
+{
+    return d->host;
+}
 
 void VktControl::destroyWindow()
 {
@@ -133,7 +145,10 @@ void VktControl::destroyWindow()
     d->frameRendered = false;
 }
 
-void VktControl::setEvents(VktEvents *events) { d->events = events; }
+void VktControl::setEvents(VktEvents *events)
+{
+    d->events = events;
+}
 
 void VktControl::setClock(std::function<std::uint32_t()> clock)
 {
@@ -141,10 +156,19 @@ void VktControl::setClock(std::function<std::uint32_t()> clock)
         d->clock = std::move(clock);
 }
 
-VktProperties &VktControl::props() { return d->props; }
-const VktProperties &VktControl::props() const { return d->props; }
+VktProperties &VktControl::props()
+{
+    return d->props;
+}
+const VktProperties &VktControl::props() const
+{
+    return d->props;
+}
 
-void VktControl::resetProperties() { d->props = VktProperties{}; }
+void VktControl::resetProperties()
+{
+    d->props = VktProperties{};
+}
 
 // --- element methods -----------------------------------------------------------------
 
@@ -174,8 +198,8 @@ void VktControl::SetZoom(std::int32_t zoom)
 }
 
 void VktControl::AddMove(std::int32_t layer, std::int32_t id, std::uint32_t color,
-                         std::int32_t style, double x1, double y1, double z1, double x2,
-                         double y2, double z2, std::int32_t speed)
+                         std::int32_t style, double x1, double y1, double z1, double x2, double y2,
+                         double z2, std::int32_t speed)
 {
     AddMoveEx(layer, id, color, style, 1.0f, x1, y1, z1, x2, y2, z2, speed);
 }
@@ -202,8 +226,8 @@ void VktControl::AddArc(std::int32_t layer, std::int32_t id, std::uint32_t color
 
 void VktControl::AddArcEx(std::int32_t layer, std::int32_t id, std::uint32_t color,
                           std::int32_t style, float width, double x, double y, double z,
-                          std::int32_t plane, double radius, double angle1, double angle2,
-                          bool cw, double height, std::int32_t speed)
+                          std::int32_t plane, double radius, double angle1, double angle2, bool cw,
+                          double height, std::int32_t speed)
 {
     if (d->busy || !isLayerNumber(layer))
         return;
@@ -344,8 +368,8 @@ void VktControl::ClearTool(std::int16_t tool)
     rebuildStockModel(*d);
 }
 
-void VktControl::DefineToolLinear(std::int16_t tool, bool cutting, double z1, double r1,
-                                  double z2, double r2, std::uint32_t color)
+void VktControl::DefineToolLinear(std::int16_t tool, bool cutting, double z1, double r1, double z2,
+                                  double r2, std::uint32_t color)
 {
     if (d->busy || tool < 0 || tool >= kToolCount)
         return;
@@ -353,8 +377,8 @@ void VktControl::DefineToolLinear(std::int16_t tool, bool cutting, double z1, do
     rebuildStockModel(*d);
 }
 
-void VktControl::DefineToolArc(std::int16_t tool, bool cutting, double zc, double rc,
-                               double radius, double angle1, double angle2, std::uint32_t color)
+void VktControl::DefineToolArc(std::int16_t tool, bool cutting, double zc, double rc, double radius,
+                               double angle1, double angle2, std::uint32_t color)
 {
     if (d->busy || tool < 0 || tool >= kToolCount)
         return;
@@ -379,14 +403,17 @@ void VktControl::SetModelSize(double x1, double y1, double z1, double x2, double
     Box box;
     box.extend(fromNc(x1, y1, z1));
     box.extend(fromNc(x2, y2, z2));
-    if (!std::isfinite(box.min.x) || !std::isfinite(box.min.y) || !std::isfinite(box.min.z)
-        || !std::isfinite(box.max.x) || !std::isfinite(box.max.y) || !std::isfinite(box.max.z))
+    if (!std::isfinite(box.min.x) || !std::isfinite(box.min.y) || !std::isfinite(box.min.z) ||
+        !std::isfinite(box.max.x) || !std::isfinite(box.max.y) || !std::isfinite(box.max.z))
         return;
     d->modelBox = box;
     rebuildStockModel(*d);
 }
 
-void VktControl::DrawRandom() { renderScene(*d, false, true, 0, 0); }
+void VktControl::DrawRandom()
+{
+    renderScene(*d, false, true, 0, 0);
+}
 
 void VktControl::GetCanvas(double &x1, double &y1, double &x2, double &y2)
 {
@@ -435,20 +462,32 @@ bool VktControl::SaveAsBitmap(const std::string &fileName)
     return writeBitmapFile(fileName, d->gl->pixelWidth(), d->gl->pixelHeight(), d->frameBuffer);
 }
 
-void VktControl::Render() { render(*d); }
+void VktControl::Render()
+{
+    render(*d);
+}
 
-void VktControl::Refresh() { render(*d); }
+void VktControl::Refresh()
+{
+    render(*d);
+}
 
 // --- properties ----------------------------------------------------------------------
 
-float VktControl::Fov() const { return d->props.Fov; }
+float VktControl::Fov() const
+{
+    return d->props.Fov;
+}
 void VktControl::setFov(float value)
 {
     d->props.Fov = value;
     render(*d);
 }
 
-float VktControl::MiniAxisScale() const { return d->props.MiniAxisScale; }
+float VktControl::MiniAxisScale() const
+{
+    return d->props.MiniAxisScale;
+}
 void VktControl::setMiniAxisScale(float value)
 {
     d->props.MiniAxisScale = value;
@@ -456,26 +495,38 @@ void VktControl::setMiniAxisScale(float value)
     render(*d);
 }
 
-std::string VktControl::AxisTextX() const { return d->props.AxisTextX; }
+std::string VktControl::AxisTextX() const
+{
+    return d->props.AxisTextX;
+}
 void VktControl::setAxisTextX(const std::string &text)
 {
     d->props.AxisTextX = text;
     d->axisLabels[0] = {vktAlignCenter + vktAlignMiddle, 0, text};
 }
-std::string VktControl::AxisTextY() const { return d->props.AxisTextY; }
+std::string VktControl::AxisTextY() const
+{
+    return d->props.AxisTextY;
+}
 void VktControl::setAxisTextY(const std::string &text)
 {
     d->props.AxisTextY = text;
     d->axisLabels[1] = {vktAlignCenter + vktAlignMiddle, 0, text};
 }
-std::string VktControl::AxisTextZ() const { return d->props.AxisTextZ; }
+std::string VktControl::AxisTextZ() const
+{
+    return d->props.AxisTextZ;
+}
 void VktControl::setAxisTextZ(const std::string &text)
 {
     d->props.AxisTextZ = text;
     d->axisLabels[2] = {vktAlignCenter + vktAlignMiddle, 0, text};
 }
 
-bool VktControl::Animation() const { return d->props.Animation; }
+bool VktControl::Animation() const
+{
+    return d->props.Animation;
+}
 void VktControl::setAnimation(bool value)
 {
     if (value) {
@@ -490,7 +541,10 @@ void VktControl::setAnimation(bool value)
     }
 }
 
-float VktControl::Precision() const { return d->props.Precision; }
+float VktControl::Precision() const
+{
+    return d->props.Precision;
+}
 void VktControl::setPrecision(float value)
 {
     d->props.Precision = value;
@@ -498,7 +552,10 @@ void VktControl::setPrecision(float value)
     rebuildStockModel(*d);
 }
 
-std::uint32_t VktControl::ModelColor() const { return d->props.ModelColor; }
+std::uint32_t VktControl::ModelColor() const
+{
+    return d->props.ModelColor;
+}
 void VktControl::setModelColor(std::uint32_t value)
 {
     d->props.ModelColor = value;
@@ -506,14 +563,20 @@ void VktControl::setModelColor(std::uint32_t value)
     rebuildStockModel(*d);
 }
 
-bool VktControl::ModelColorize() const { return d->props.ModelColorize; }
+bool VktControl::ModelColorize() const
+{
+    return d->props.ModelColorize;
+}
 void VktControl::setModelColorize(bool value)
 {
     d->props.ModelColorize = value;
     rebuildStockModel(*d);
 }
 
-float VktControl::AnimationSpeed() const { return d->props.AnimationSpeed; }
+float VktControl::AnimationSpeed() const
+{
+    return d->props.AnimationSpeed;
+}
 void VktControl::setAnimationSpeed(float value)
 {
     d->props.AnimationSpeed = value;
@@ -521,17 +584,29 @@ void VktControl::setAnimationSpeed(float value)
     d->redrawTimer.start(1);
 }
 
-std::int32_t VktControl::Mode() const { return d->props.Mode; }
+std::int32_t VktControl::Mode() const
+{
+    return d->props.Mode;
+}
 void VktControl::setMode(std::int32_t value)
 {
     d->props.Mode = value;
     setDragCursor(*d, value);
 }
 
-std::string VktControl::OpenGLInfo() const { return d->openGLInfo; }
-void VktControl::setOpenGLInfo(const std::string &text) { d->openGLInfo = text; }
+std::string VktControl::OpenGLInfo() const
+{
+    return d->openGLInfo;
+}
+void VktControl::setOpenGLInfo(const std::string &text)
+{
+    d->openGLInfo = text;
+}
 
-std::int32_t VktControl::CCursor() const { return d->cCursor; }
+std::int32_t VktControl::CCursor() const
+{
+    return d->cCursor;
+}
 void VktControl::setCCursor(std::int32_t value)
 {
     d->cCursor = value;
@@ -539,7 +614,10 @@ void VktControl::setCCursor(std::int32_t value)
         applyCursor(*d);
 }
 
-bool VktControl::SWRendering() const { return d->swRendering; }
+bool VktControl::SWRendering() const
+{
+    return d->swRendering;
+}
 void VktControl::setSWRendering(bool value)
 {
     d->swRendering = value;
@@ -551,7 +629,10 @@ void VktControl::setSWRendering(bool value)
     }
 }
 
-bool VktControl::ToolTipVisible() const { return d->props.ToolTipVisible; }
+bool VktControl::ToolTipVisible() const
+{
+    return d->props.ToolTipVisible;
+}
 void VktControl::setToolTipVisible(bool value)
 {
     if (value == d->props.ToolTipVisible)
@@ -560,7 +641,10 @@ void VktControl::setToolTipVisible(bool value)
     relayToolTip(*d);
 }
 
-std::int32_t VktControl::ToolTipOffsetX() const { return d->props.ToolTipOffsetX; }
+std::int32_t VktControl::ToolTipOffsetX() const
+{
+    return d->props.ToolTipOffsetX;
+}
 void VktControl::setToolTipOffsetX(std::int32_t value)
 {
     if (value == d->props.ToolTipOffsetX)
@@ -569,7 +653,10 @@ void VktControl::setToolTipOffsetX(std::int32_t value)
     relayToolTip(*d);
 }
 
-std::int32_t VktControl::ToolTipOffsetY() const { return d->props.ToolTipOffsetY; }
+std::int32_t VktControl::ToolTipOffsetY() const
+{
+    return d->props.ToolTipOffsetY;
+}
 void VktControl::setToolTipOffsetY(std::int32_t value)
 {
     if (value == d->props.ToolTipOffsetY)
@@ -578,13 +665,28 @@ void VktControl::setToolTipOffsetY(std::int32_t value)
     relayToolTip(*d);
 }
 
-std::int32_t VktControl::ToolTipDelay() const { return d->props.ToolTipDelay; }
-void VktControl::setToolTipDelay(std::int32_t value) { d->props.ToolTipDelay = value; }
+std::int32_t VktControl::ToolTipDelay() const
+{
+    return d->props.ToolTipDelay;
+}
+void VktControl::setToolTipDelay(std::int32_t value)
+{
+    d->props.ToolTipDelay = value;
+}
 
-std::int32_t VktControl::ToolTipHide() const { return d->props.ToolTipHide; }
-void VktControl::setToolTipHide(std::int32_t value) { d->props.ToolTipHide = value; }
+std::int32_t VktControl::ToolTipHide() const
+{
+    return d->props.ToolTipHide;
+}
+void VktControl::setToolTipHide(std::int32_t value)
+{
+    d->props.ToolTipHide = value;
+}
 
-std::string VktControl::ToolTipCaption() const { return d->props.ToolTipCaption; }
+std::string VktControl::ToolTipCaption() const
+{
+    return d->props.ToolTipCaption;
+}
 void VktControl::setToolTipCaption(const std::string &text)
 {
     if (text == d->props.ToolTipCaption)
@@ -593,7 +695,10 @@ void VktControl::setToolTipCaption(const std::string &text)
     relayToolTip(*d);
 }
 
-bool VktControl::Locked() const { return d->props.Locked; }
+bool VktControl::Locked() const
+{
+    return d->props.Locked;
+}
 void VktControl::setLocked(bool value)
 {
     d->props.Locked = value;
@@ -601,7 +706,10 @@ void VktControl::setLocked(bool value)
         SetView(vktViewTop);
 }
 
-double VktControl::ZoomFactorMin() const { return d->props.ZoomFactorMin; }
+double VktControl::ZoomFactorMin() const
+{
+    return d->props.ZoomFactorMin;
+}
 void VktControl::setZoomFactorMin(double value)
 {
     d->props.ZoomFactorMin = value;
@@ -611,7 +719,10 @@ void VktControl::setZoomFactorMin(double value)
     }
 }
 
-double VktControl::ZoomFactorMax() const { return d->props.ZoomFactorMax; }
+double VktControl::ZoomFactorMax() const
+{
+    return d->props.ZoomFactorMax;
+}
 void VktControl::setZoomFactorMax(double value)
 {
     d->props.ZoomFactorMax = value;
@@ -621,7 +732,10 @@ void VktControl::setZoomFactorMax(double value)
     }
 }
 
-double VktControl::ZoomScale() const { return d->camera.zoomScale; }
+double VktControl::ZoomScale() const
+{
+    return d->camera.zoomScale;
+}
 void VktControl::setZoomScale(double value)
 {
     if (!std::isfinite(value))
@@ -631,7 +745,10 @@ void VktControl::setZoomScale(double value)
     render(*d);
 }
 
-std::int16_t VktControl::SceneAntiAliasing() const { return d->props.SceneAntiAliasing; }
+std::int16_t VktControl::SceneAntiAliasing() const
+{
+    return d->props.SceneAntiAliasing;
+}
 void VktControl::setSceneAntiAliasing(std::int16_t value)
 {
     if (value == d->props.SceneAntiAliasing)
@@ -645,27 +762,54 @@ void VktControl::setSceneAntiAliasing(std::int16_t value)
     }
 }
 
-std::int32_t VktControl::CalcTimerInterval() const { return d->props.CalcTimerInterval; }
-void VktControl::setCalcTimerInterval(std::int32_t value) { d->props.CalcTimerInterval = value; }
+std::int32_t VktControl::CalcTimerInterval() const
+{
+    return d->props.CalcTimerInterval;
+}
+void VktControl::setCalcTimerInterval(std::int32_t value)
+{
+    d->props.CalcTimerInterval = value;
+}
 
-std::int32_t VktControl::PolygonCount() const { return clampToI4(2 * d->stock.nodes()); }
+std::int32_t VktControl::PolygonCount() const
+{
+    return clampToI4(2 * d->stock.nodes());
+}
 std::int32_t VktControl::MemoryUsage() const
 {
     return clampToI4(d->scene.memorySize() + d->stock.memorySize());
 }
-std::int32_t VktControl::MoveCount() const { return clampToI4(d->scene.moveCount()); }
-std::int32_t VktControl::RenderTime() const { return d->renderTime; }
-std::int32_t VktControl::SubMoveCount() const { return clampToI4(d->scene.subMoveCount()); }
-bool VktControl::IsBusy() const { return d->busy; }
+std::int32_t VktControl::MoveCount() const
+{
+    return clampToI4(d->scene.moveCount());
+}
+std::int32_t VktControl::RenderTime() const
+{
+    return d->renderTime;
+}
+std::int32_t VktControl::SubMoveCount() const
+{
+    return clampToI4(d->scene.subMoveCount());
+}
+bool VktControl::IsBusy() const
+{
+    return d->busy;
+}
 
-std::uint32_t VktControl::BackColor() const { return d->props.BackColor; }
+std::uint32_t VktControl::BackColor() const
+{
+    return d->props.BackColor;
+}
 void VktControl::setBackColor(std::uint32_t value)
 {
     d->props.BackColor = value;
     invalidate(*d);
 }
 
-QFont VktControl::Font() const { return d->font; }
+QFont VktControl::Font() const
+{
+    return d->font;
+}
 void VktControl::setFont(const QFont &font)
 {
     d->font = font;
@@ -673,7 +817,10 @@ void VktControl::setFont(const QFont &font)
     invalidate(*d);
 }
 
-bool VktControl::Enabled() const { return d->props.Enabled; }
+bool VktControl::Enabled() const
+{
+    return d->props.Enabled;
+}
 void VktControl::setEnabled(bool value)
 {
     d->props.Enabled = value;
@@ -681,11 +828,23 @@ void VktControl::setEnabled(bool value)
         d->host->setEnabled(value);
 }
 
-std::int16_t VktControl::Appearance() const { return d->props.Appearance; }
-void VktControl::setAppearance(std::int16_t value) { d->props.Appearance = value; }
+std::int16_t VktControl::Appearance() const
+{
+    return d->props.Appearance;
+}
+void VktControl::setAppearance(std::int16_t value)
+{
+    d->props.Appearance = value;
+}
 
-std::int16_t VktControl::BorderStyle() const { return d->props.BorderStyle; }
-void VktControl::setBorderStyle(std::int16_t value) { d->props.BorderStyle = value; }
+std::int16_t VktControl::BorderStyle() const
+{
+    return d->props.BorderStyle;
+}
+void VktControl::setBorderStyle(std::int16_t value)
+{
+    d->props.BorderStyle = value;
+}
 
 std::uintptr_t VktControl::hWnd() const
 {
@@ -694,12 +853,30 @@ std::uintptr_t VktControl::hWnd() const
 
 // --- engine access -------------------------------------------------------------------
 
-VktScene &VktControl::scene() { return d->scene; }
-const VktScene &VktControl::scene() const { return d->scene; }
-VktCamera &VktControl::camera() { return d->camera; }
-const std::vector<std::uint8_t> &VktControl::frameBuffer() const { return d->frameBuffer; }
-int VktControl::frameWidth() const { return d->frameWidth; }
-int VktControl::frameHeight() const { return d->frameHeight; }
+VktScene &VktControl::scene()
+{
+    return d->scene;
+}
+const VktScene &VktControl::scene() const
+{
+    return d->scene;
+}
+VktCamera &VktControl::camera()
+{
+    return d->camera;
+}
+const std::vector<std::uint8_t> &VktControl::frameBuffer() const
+{
+    return d->frameBuffer;
+}
+int VktControl::frameWidth() const
+{
+    return d->frameWidth;
+}
+int VktControl::frameHeight() const
+{
+    return d->frameHeight;
+}
 
 std::size_t VktControl::drawCacheBytes() const
 {
@@ -717,11 +894,29 @@ void VktControl::finishGL()
     }
 }
 
-const VktStockModel &VktControl::stock() const { return d->stock; }
-VktTools &VktControl::tools() { return d->tools; }
-double VktControl::animationTime() const { return d->animationTime; }
-double VktControl::calcTime() const { return d->calcTime; }
-void VktControl::setMessagePump(std::function<void()> pump) { d->pump = std::move(pump); }
-void VktControl::runCalculationStep() { vkt::runCalculationStep(*d); }
+const VktStockModel &VktControl::stock() const
+{
+    return d->stock;
+}
+VktTools &VktControl::tools()
+{
+    return d->tools;
+}
+double VktControl::animationTime() const
+{
+    return d->animationTime;
+}
+double VktControl::calcTime() const
+{
+    return d->calcTime;
+}
+void VktControl::setMessagePump(std::function<void()> pump)
+{
+    d->pump = std::move(pump);
+}
+void VktControl::runCalculationStep()
+{
+    vkt::runCalculationStep(*d);
+}
 
 } // namespace vkt

@@ -54,9 +54,9 @@ struct VktControlState
     std::uint32_t zoomRectColor = 0;
     std::int32_t zoomRectStyle = vktStyleSolid;
     float zoomRectWidth = 1.0f;
-    Vec3 pointer;                              ///< scene axes
-    std::vector<std::uint8_t> loadedPointer;   ///< bitmap data after the file header
-    Box modelBox;                              ///< scene axes; all zero for none
+    Vec3 pointer;                            ///< scene axes
+    std::vector<std::uint8_t> loadedPointer; ///< bitmap data after the file header
+    Box modelBox;                            ///< scene axes; all zero for none
     PenCache pens;
 
     // Frame.
@@ -98,7 +98,7 @@ struct VktControlState
     int dragLastY = 0;
     int dragStartX = 0;
     int dragStartY = 0;
-    int dragRect[4] = {0, 0, 0, 0};   ///< client area on the screen at the drag start
+    int dragRect[4] = {0, 0, 0, 0}; ///< client area on the screen at the drag start
 
     // Saved camera across a window re-creation.
     struct SavedView
@@ -118,8 +118,8 @@ struct VktControlState
     VktEvents *events = nullptr;
     std::function<std::uint32_t()> clock;
 
-    QPointer<VktHostWidget> host;     ///< the window the host embeds
-    QPointer<VktGLWidget> gl;         ///< the GL view inside it
+    QPointer<VktHostWidget> host; ///< the window the host embeds
+    QPointer<VktGLWidget> gl;     ///< the GL view inside it
     QTimer redrawTimer;
     QTimer toolTipTimer;
 

@@ -18,13 +18,25 @@ namespace {
 
 constexpr std::uint32_t npos = VktLayer::npos;
 
-std::uint32_t rgbaOf(std::uint32_t color) { return (color & 0x00FFFFFFu) | 0xFF000000u; }
+std::uint32_t rgbaOf(std::uint32_t color)
+{
+    return (color & 0x00FFFFFFu) | 0xFF000000u;
+}
 
-float safeWidth(float w) { return (w > 0 && std::isfinite(w)) ? w : 1.0f; }
+float safeWidth(float w)
+{
+    return (w > 0 && std::isfinite(w)) ? w : 1.0f;
+}
 
-void vertex(Vec3 p) { glVertex3d(p.x, p.y, p.z); }
+void vertex(Vec3 p)
+{
+    glVertex3d(p.x, p.y, p.z);
+}
 
-Vec3 lerp(Vec3 a, Vec3 b, double f) { return a + (b - a) * f; }
+Vec3 lerp(Vec3 a, Vec3 b, double f)
+{
+    return a + (b - a) * f;
+}
 
 // Point of a polyline of n points at time t when every chord lasts `chord` seconds.
 Vec3 polylineAt(const Vec3 *pts, std::uint32_t n, double chord, double t)
@@ -61,13 +73,34 @@ void polylinePiece(const Vec3 *pts, std::uint32_t n, double chord, double ta, do
 void lineStipple(std::int32_t style, int &factor, std::uint16_t &pattern)
 {
     switch (style) {
-    case vktStyleInvisible: factor = 1; pattern = 0x0000; break;
-    case vktStyleSolid:     factor = 1; pattern = 0xFFFF; break;
-    case vktStyleDash:      factor = 2; pattern = 0x3F3F; break;
-    case vktStyleDot:       factor = 2; pattern = 0x5555; break;
-    case vktStyleDashDot:   factor = 1; pattern = 0x18FF; break;
-    case vktStyleDashDotDot: factor = 2; pattern = 0x123F; break;
-    default:                factor = 1; pattern = 0xFFFF; break;
+    case vktStyleInvisible:
+        factor = 1;
+        pattern = 0x0000;
+        break;
+    case vktStyleSolid:
+        factor = 1;
+        pattern = 0xFFFF;
+        break;
+    case vktStyleDash:
+        factor = 2;
+        pattern = 0x3F3F;
+        break;
+    case vktStyleDot:
+        factor = 2;
+        pattern = 0x5555;
+        break;
+    case vktStyleDashDot:
+        factor = 1;
+        pattern = 0x18FF;
+        break;
+    case vktStyleDashDotDot:
+        factor = 2;
+        pattern = 0x123F;
+        break;
+    default:
+        factor = 1;
+        pattern = 0xFFFF;
+        break;
     }
 }
 
@@ -194,10 +227,10 @@ void VktLayerCache::release()
 
 std::size_t VktLayerCache::bytes() const
 {
-    std::size_t n = xyz_.capacity() * sizeof(float) + rgba_.capacity() * 4
-                    + firstVertex_.capacity() * 4 + order_.capacity() * 4
-                    + ordinalOf_.capacity() * 4
-                    + endTime_.capacity() * sizeof(double) + textOrdinals_.capacity() * 4;
+    std::size_t n = xyz_.capacity() * sizeof(float) + rgba_.capacity() * 4 +
+                    firstVertex_.capacity() * 4 + order_.capacity() * 4 +
+                    ordinalOf_.capacity() * 4 + endTime_.capacity() * sizeof(double) +
+                    textOrdinals_.capacity() * 4;
     for (const Bucket &b : buckets_)
         n += b.indices.capacity() * 4 + b.ordinals.capacity() * 4;
     return n;
@@ -354,10 +387,17 @@ void VktLayerCache::fillColor(const VktLayer &layer, std::uint32_t e)
     const VktLayer::Element &el = layer.element(e);
     std::uint32_t n = 0;
     switch (el.kind()) {
-    case ElementKind::Move: n = 2; break;
-    case ElementKind::Marker: n = 1; break;
-    case ElementKind::Arc: n = layer.arc(el).count; break;
-    default: return;
+    case ElementKind::Move:
+        n = 2;
+        break;
+    case ElementKind::Marker:
+        n = 1;
+        break;
+    case ElementKind::Arc:
+        n = layer.arc(el).count;
+        break;
+    default:
+        return;
     }
     const std::uint32_t first = firstVertex_[e];
     if (first + n > rgba_.size())
@@ -484,7 +524,8 @@ void VktLayerCache::drawEntries(const Bucket &b, std::size_t lo, std::size_t hi,
         glDisableClientState(GL_COLOR_ARRAY);
 }
 
-std::pair<std::size_t, std::size_t> VktLayerCache::chunkEntries(const Bucket &b, std::uint32_t chunk)
+std::pair<std::size_t, std::size_t> VktLayerCache::chunkEntries(const Bucket &b,
+                                                                std::uint32_t chunk)
 {
     const std::uint32_t from = chunk * kChunk;
     const auto lo = std::lower_bound(b.ordinals.begin(), b.ordinals.end(), from);
@@ -574,8 +615,8 @@ void VktLayerCache::callOwnChunk(Bucket &b, std::uint32_t chunk, PenCache &pens)
     }
 }
 
-void VktLayerCache::drawRange(std::uint32_t from, std::uint32_t to, bool own,
-                              const DrawPass &pass, const std::vector<std::uint32_t> *colors)
+void VktLayerCache::drawRange(std::uint32_t from, std::uint32_t to, bool own, const DrawPass &pass,
+                              const std::vector<std::uint32_t> *colors)
 {
     if (from >= to)
         return;
@@ -627,9 +668,8 @@ void VktLayerCache::drawRange(std::uint32_t from, std::uint32_t to, bool own,
     }
 }
 
-void VktLayerCache::drawPartial(const VktLayer &layer, std::uint32_t ordinal,
-                                const DrawPass &pass, std::uint32_t overrideColor,
-                                bool useOverride) const
+void VktLayerCache::drawPartial(const VktLayer &layer, std::uint32_t ordinal, const DrawPass &pass,
+                                std::uint32_t overrideColor, bool useOverride) const
 {
     const std::uint32_t e = order_[ordinal];
     const VktLayer::Element &el = layer.element(e);
@@ -771,7 +811,7 @@ void VktLayerCache::setToolPosition(const VktLayer &layer, const WindowSplit &s,
         const double start = startTime(ordinal);
         const double d = endTime_[ordinal] - start;
         if (pass.t1 - start < d)
-            return;   // drawPartial has set it
+            return; // drawPartial has set it
     }
     for (std::uint32_t i = s.insideEnd; i > s.insideFirst; --i) {
         const VktLayer::Element &el = layer.element(order_[i - 1]);
@@ -823,8 +863,9 @@ double VktLayerCache::draw(const VktLayer &layer, const DrawPass &pass)
             if (first == npos)
                 continue;
             const VktLayer::Element &el = layer.element(e);
-            std::uint32_t n = el.kind() == ElementKind::Move ? 2
-                              : el.kind() == ElementKind::Arc ? layer.arc(el).count : 1;
+            std::uint32_t n = el.kind() == ElementKind::Move  ? 2
+                              : el.kind() == ElementKind::Arc ? layer.arc(el).count
+                                                              : 1;
             for (std::uint32_t v = first; v < first + n && v < randomByVertex.size(); ++v)
                 randomByVertex[v] = rgbaOf(randomByOrdinal[i]);
         }

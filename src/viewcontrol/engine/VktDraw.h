@@ -44,11 +44,11 @@ struct DrawPass
 {
     double t0 = 0;
     double t1 = 0;
-    std::uint32_t outColor = 0xC0C0C0;   ///< translated
+    std::uint32_t outColor = 0xC0C0C0; ///< translated
     std::int32_t outStyle = vktStyleInvisible;
     bool random = false;
     std::uint32_t randomSeed = 0;
-    Vec3 *toolPosition = nullptr;        ///< receives the end of the drawn part; may be null
+    Vec3 *toolPosition = nullptr; ///< receives the end of the drawn part; may be null
     const VktGlyphFont *font = nullptr;
     PenCache *pens = nullptr;
 };
@@ -74,9 +74,9 @@ WindowCase classify(double t0, double t1, double d);
 /// lists; appends at the end extend the arrays; anything else rebuilds them.
 /// Runs of kChunk list ordinals are compiled into GL display lists once, so a frame
 /// hands the driver no vertex data; a colour patch, an append or a cut at the end
-/// recompiles only the lists of the runs (and buckets) it touches. In its own colours a run is drawn as stretches of one
-/// colour each (see OwnLists). The lists belong to the context current at `sync` and
-/// `draw`; `releaseGL` frees them in that context.
+/// recompiles only the lists of the runs (and buckets) it touches. In its own colours a run is
+/// drawn as stretches of one colour each (see OwnLists). The lists belong to the context current at
+/// `sync` and `draw`; `releaseGL` frees them in that context.
 class VktLayerCache
 {
 public:
@@ -116,10 +116,10 @@ public:
     /// lines with a colour per vertex, and with flat shading both give the same pixels.
     struct OwnLists
     {
-        bool valid = false;                 ///< false when made for other colours
-        std::vector<std::uint32_t> colors;  ///< 0x00BBGGRR per stretch of equal colour
-        std::vector<unsigned> lists;        ///< per stretch, its segments or points
-        unsigned arrayList = 0;             ///< instead, with more than kMaxStretches
+        bool valid = false;                ///< false when made for other colours
+        std::vector<std::uint32_t> colors; ///< 0x00BBGGRR per stretch of equal colour
+        std::vector<unsigned> lists;       ///< per stretch, its segments or points
+        unsigned arrayList = 0;            ///< instead, with more than kMaxStretches
     };
 
     struct Bucket
@@ -127,8 +127,8 @@ public:
         bool points = false;
         std::int32_t style = vktStyleSolid;
         float width = 1.0f;
-        std::vector<std::uint32_t> indices;    ///< 2 per line segment, 1 per point
-        std::vector<std::uint32_t> ordinals;   ///< list ordinal per segment or point
+        std::vector<std::uint32_t> indices;  ///< 2 per line segment, 1 per point
+        std::vector<std::uint32_t> ordinals; ///< list ordinal per segment or point
         /// Display lists per run of ordinals: with the own colours, and without colours
         /// (for the out pen, 0 when not made).
         std::vector<OwnLists> own;

@@ -22,7 +22,10 @@ void ncAt(const VktControlState &s, int x, int y, double &ncX, double &ncY)
 }
 
 // Only text itself: a file list alone also answers to QMimeData::hasText.
-bool hasPlainText(const QMimeData *data) { return data->hasFormat(QStringLiteral("text/plain")); }
+bool hasPlainText(const QMimeData *data)
+{
+    return data->hasFormat(QStringLiteral("text/plain"));
+}
 
 } // namespace
 

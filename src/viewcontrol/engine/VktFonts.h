@@ -66,7 +66,7 @@ private:
     struct Glyph
     {
         GlyphMetrics m;
-        std::vector<std::uint8_t> bits;   ///< rows bottom first, MSB first, byte aligned
+        std::vector<std::uint8_t> bits; ///< rows bottom first, MSB first, byte aligned
     };
     Glyph glyphs_[kSets * kGlyphs];
     std::uint32_t listBase_ = 0;

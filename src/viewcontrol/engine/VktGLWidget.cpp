@@ -2,9 +2,9 @@
 
 #include "VktControlState.h"
 #include "VktDrop.h"
+#include "VktGLInfo.h"
 #include "VktMouse.h"
 #include "VktRender.h"
-#include "VktGLInfo.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -31,23 +31,28 @@ namespace {
 int buttonOf(Qt::MouseButton b)
 {
     switch (b) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return kLeftButton;
+    case Qt::RightButton:
+        return kRightButton;
+    case Qt::MiddleButton:
+        return kMiddleButton;
+    default:
+        return 0;
     }
 }
 
 std::int16_t buttonsOf(Qt::MouseButtons b)
 {
-    return static_cast<std::int16_t>(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0)
-                                     | ((b & Qt::MiddleButton) ? 4 : 0));
+    return static_cast<std::int16_t>(((b & Qt::LeftButton) ? 1 : 0) |
+                                     ((b & Qt::RightButton) ? 2 : 0) |
+                                     ((b & Qt::MiddleButton) ? 4 : 0));
 }
 
 int keysOf(Qt::KeyboardModifiers m)
 {
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0)
-           | ((m & Qt::AltModifier) ? 4 : 0);
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+           ((m & Qt::AltModifier) ? 4 : 0);
 }
 
 // Windows virtual-key code of a Qt key, as the stock key events carry it; 0 for keys
@@ -59,32 +64,57 @@ std::int16_t virtualKey(int key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return static_cast<std::int16_t>(0x70 + (key - Qt::Key_F1));
     switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+        return 0x09;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Plus: return 0xBB;
-    case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Minus: return 0xBD;
-    case Qt::Key_Period: return 0xBE;
-    default: return 0;
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
+    case Qt::Key_Alt:
+        return 0x12;
+    case Qt::Key_Pause:
+        return 0x13;
+    case Qt::Key_CapsLock:
+        return 0x14;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    case Qt::Key_Plus:
+        return 0xBB;
+    case Qt::Key_Comma:
+        return 0xBC;
+    case Qt::Key_Minus:
+        return 0xBD;
+    case Qt::Key_Period:
+        return 0xBE;
+    default:
+        return 0;
     }
 }
 
@@ -117,7 +147,8 @@ bool VktHostWidget::platformHasGLWidgets()
     // The offscreen and minimal platforms cannot compose GL widgets (Qt fails when such a
     // window is shown), so there the control has a window but no GL view.
     const QString platform = QGuiApplication::platformName();
-    return qGuiApp && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    return qGuiApp && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
 }
 
 void VktHostWidget::recreateView()
@@ -273,9 +304,9 @@ void VktGLWidget::initializeGL()
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
 
-    s.openGLInfo = glString(GL_VENDOR) + "\n" + glString(GL_RENDERER) + "\n"
-                   + glString(GL_VERSION) + "\nPixel Format Index: "
-                   + std::to_string(pixelFormatIndex());
+    s.openGLInfo = glString(GL_VENDOR) + "\n" + glString(GL_RENDERER) + "\n" +
+                   glString(GL_VERSION) +
+                   "\nPixel Format Index: " + std::to_string(pixelFormatIndex());
 
     s.glyphs.build(s.props.MiniAxisScale, s.font);
     s.glyphs.uploadLists();
@@ -297,8 +328,8 @@ void VktGLWidget::resizeGL(int, int)
         s.camera.setZoom(vktZoomAll, s.props.ZoomFactor, s.scene.computeSceneBox());
         updateCamera(s);
     }
-    const std::size_t bytes = static_cast<std::size_t>(std::max(pixelWidth(), 0))
-                              * static_cast<std::size_t>(std::max(pixelHeight(), 0)) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(std::max(pixelWidth(), 0)) *
+                              static_cast<std::size_t>(std::max(pixelHeight(), 0)) * 4;
     s.frameBuffer.assign(bytes, 0);
     s.frameWidth = pixelWidth();
     s.frameHeight = pixelHeight();
@@ -316,8 +347,7 @@ void VktGLWidget::paintGL()
         state_.zoomAllPending = false;
         state_.refitOnResize = true;
         updateCamera(state_);
-        state_.camera.setZoom(vktZoomAll, state_.props.ZoomFactor,
-                              state_.scene.computeSceneBox());
+        state_.camera.setZoom(vktZoomAll, state_.props.ZoomFactor, state_.scene.computeSceneBox());
     }
     inPaint_ = true;
     renderScene(state_, false, false, 0, 0);
@@ -419,17 +449,22 @@ int dropKeys(Qt::KeyboardModifiers m)
 Qt::DropAction actionOf(int effect)
 {
     switch (effect) {
-    case kDropCopy: return Qt::CopyAction;
-    case kDropMove: return Qt::MoveAction;
-    case kDropLink: return Qt::LinkAction;
-    default: return Qt::IgnoreAction;
+    case kDropCopy:
+        return Qt::CopyAction;
+    case kDropMove:
+        return Qt::MoveAction;
+    case kDropLink:
+        return Qt::LinkAction;
+    default:
+        return Qt::IgnoreAction;
     }
 }
 
 int effectsOf(Qt::DropActions actions)
 {
-    return ((actions & Qt::CopyAction) ? kDropCopy : 0) | ((actions & Qt::MoveAction) ? kDropMove : 0)
-           | ((actions & Qt::LinkAction) ? kDropLink : 0);
+    return ((actions & Qt::CopyAction) ? kDropCopy : 0) |
+           ((actions & Qt::MoveAction) ? kDropMove : 0) |
+           ((actions & Qt::LinkAction) ? kDropLink : 0);
 }
 
 } // namespace
@@ -444,7 +479,8 @@ void VktGLWidget::dragEnterEvent(QDragEnterEvent *event)
 void VktGLWidget::dragMoveEvent(QDragMoveEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    const int effect = dragOver(state_, event->mimeData(), dropKeys(event->modifiers()), p.x(), p.y());
+    const int effect =
+        dragOver(state_, event->mimeData(), dropKeys(event->modifiers()), p.x(), p.y());
     if (effect == kDropNone) {
         event->ignore();
         return;

@@ -131,13 +131,14 @@ void dragZoomRect(VktControlState &s, int x, int y)
     const Vec3 a = unprojectLogical(s, start.x(), start.y());
     const Vec3 b = unprojectLogical(s, x, y);
     const double x1 = a.x, y1 = -a.z, x2 = b.x, y2 = -b.z;
-    const struct {
+    const struct
+    {
         double ax, ay, bx, by;
     } sides[4] = {{x1, y1, x2, y1}, {x2, y1, x2, y2}, {x2, y2, x1, y2}, {x1, y2, x1, y1}};
     for (int i = 0; i < 4; ++i)
         s.owner->AddMoveEx(vktLayerDynamic, i + 1, s.zoomRectColor, s.zoomRectStyle,
-                           s.zoomRectWidth, sides[i].ax, sides[i].ay, 0, sides[i].bx,
-                           sides[i].by, 0, 1000);
+                           s.zoomRectWidth, sides[i].ax, sides[i].ay, 0, sides[i].bx, sides[i].by,
+                           0, 1000);
     drawDynamicOverlay(s);
 }
 
@@ -162,12 +163,22 @@ void setDragCursor(VktControlState &s, int mode)
     if (!s.gl)
         return;
     switch (mode) {
-    case vktModePan: s.gl->setCursor(Qt::SizeAllCursor); break;
-    case vktModeOrbit: s.gl->setCursor(Qt::ClosedHandCursor); break;
-    case vktModeZoom: s.gl->setCursor(Qt::SizeVerCursor); break;
+    case vktModePan:
+        s.gl->setCursor(Qt::SizeAllCursor);
+        break;
+    case vktModeOrbit:
+        s.gl->setCursor(Qt::ClosedHandCursor);
+        break;
+    case vktModeZoom:
+        s.gl->setCursor(Qt::SizeVerCursor);
+        break;
     case vktModeZoomIn:
-    case vktModeZoomOut: s.gl->setCursor(Qt::CrossCursor); break;
-    default: s.gl->setCursor(Qt::ArrowCursor); break;
+    case vktModeZoomOut:
+        s.gl->setCursor(Qt::CrossCursor);
+        break;
+    default:
+        s.gl->setCursor(Qt::ArrowCursor);
+        break;
     }
 }
 
@@ -175,8 +186,8 @@ void showToolTipNow(VktControlState &s)
 {
     if (!s.gl || !s.props.ToolTipVisible || s.props.ToolTipCaption.empty())
         return;
-    const QPoint at = s.gl->mapToGlobal(QPoint(s.lastMouseX, s.lastMouseY))
-                      + QPoint(s.props.ToolTipOffsetX, s.props.ToolTipOffsetY);
+    const QPoint at = s.gl->mapToGlobal(QPoint(s.lastMouseX, s.lastMouseY)) +
+                      QPoint(s.props.ToolTipOffsetX, s.props.ToolTipOffsetY);
     // The tooltip control takes its times as 16-bit values.
     const int hide = s.props.ToolTipHide & 0xFFFF;
     QToolTip::showText(at, QString::fromStdString(s.props.ToolTipCaption), s.gl,
@@ -332,9 +343,9 @@ void mouseMove(VktControlState &s, int x, int y, int screenX, int screenY, int k
     if (s.events && x > 0 && x < s.gl->width() && y > 0 && y < s.gl->height()) {
         const Vec3 p = unprojectLogical(s, x, y);
         const Qt::MouseButtons b = QGuiApplication::mouseButtons();
-        const std::int16_t buttons = static_cast<std::int16_t>(
-            ((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0)
-            | ((b & Qt::MiddleButton) ? 4 : 0));
+        const std::int16_t buttons = static_cast<std::int16_t>(((b & Qt::LeftButton) ? 1 : 0) |
+                                                               ((b & Qt::RightButton) ? 2 : 0) |
+                                                               ((b & Qt::MiddleButton) ? 4 : 0));
         s.events->OnVKTMouseMove(buttons, static_cast<std::int16_t>(keys), p.x, -p.z);
     }
     if (s.props.MouseCapture && !s.gl->hasFocus())

@@ -72,8 +72,8 @@ bool clipSegment(Clip &a, Clip &b)
 bool pointInside(const Clip &c)
 {
     const double w = c.v[3];
-    return w > 0 && c.v[0] >= -w && c.v[0] <= w && c.v[1] >= -w && c.v[1] <= w
-           && c.v[2] >= -w && c.v[2] <= w;
+    return w > 0 && c.v[0] >= -w && c.v[0] <= w && c.v[1] >= -w && c.v[1] <= w && c.v[2] >= -w &&
+           c.v[2] <= w;
 }
 
 class Picker
@@ -161,9 +161,8 @@ private:
 };
 
 // The parts of one element the draw pass would draw, fed to the picker.
-void pickElementParts(Picker &picker, const VktLayer &layer, const VktLayer::Element &el,
-                      double t0, double t1, double d, std::int32_t outStyle,
-                      const VktGlyphFont &font)
+void pickElementParts(Picker &picker, const VktLayer &layer, const VktLayer::Element &el, double t0,
+                      double t1, double d, std::int32_t outStyle, const VktGlyphFont &font)
 {
     const bool outVisible = outStyle != vktStyleInvisible;
     const bool ownVisible = el.style != vktStyleInvisible;
@@ -214,8 +213,8 @@ void pickElementParts(Picker &picker, const VktLayer &layer, const VktLayer::Ele
         const bool outside = t0 > 0 || t1 < -0.00001;
         const bool drawn = outside ? outVisible : ownVisible;
         const TextLabel &label = layer.text(el).label;
-        if (drawn && font.hasLists() && !label.text.empty() && label.set >= 0
-            && label.set < VktGlyphFont::kSets)
+        if (drawn && font.hasLists() && !label.text.empty() && label.set >= 0 &&
+            label.set < VktGlyphFont::kSets)
             picker.point(layer.text(el).anchor);
         break;
     }
@@ -250,8 +249,8 @@ std::int32_t pickElement(VktControlState &s, int x, int y)
         double start = 0;
         for (std::uint32_t e = layer.head(); e != VktLayer::npos; e = layer.element(e).next) {
             const VktLayer::Element &el = layer.element(e);
-            if (el.kind() == ElementKind::Move && t - start >= el.duration
-                && el.style != vktStyleInvisible) {
+            if (el.kind() == ElementKind::Move && t - start >= el.duration &&
+                el.style != vktStyleInvisible) {
                 // The usual case, a move wholly inside the time window: drawn whole.
                 picker.segment(layer.moveStart(el), layer.moveEnd(el));
                 picker.endElement(el.id);

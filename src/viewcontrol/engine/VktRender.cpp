@@ -22,7 +22,10 @@ namespace vkt {
 
 namespace {
 
-bool dragging(const VktControlState &s) { return s.dragMode != 0; }
+bool dragging(const VktControlState &s)
+{
+    return s.dragMode != 0;
+}
 
 void loadCamera(VktControlState &s)
 {
@@ -58,7 +61,10 @@ VktCamera::Frame cameraFrame(const VktControlState &s, const Box &sceneBox)
     return f;
 }
 
-void color3(std::uint32_t c) { glColor3f(colorRed(c), colorGreen(c), colorBlue(c)); }
+void color3(std::uint32_t c)
+{
+    glColor3f(colorRed(c), colorGreen(c), colorBlue(c));
+}
 
 void drawBackground(VktControlState &s)
 {
@@ -118,11 +124,11 @@ void drawAxes(VktControlState &s, const Box &box)
             glVertex3d(from, 0, 0);
             glVertex3d(to, 0, 0);
         } else if (axis == vktAxisY) {
-            axisRange(-box.max.z, -box.min.z, a.extension, from, to);   // NC Y = -scene z
+            axisRange(-box.max.z, -box.min.z, a.extension, from, to); // NC Y = -scene z
             glVertex3d(0, 0, -from);
             glVertex3d(0, 0, -to);
         } else {
-            axisRange(box.min.y, box.max.y, a.extension, from, to);     // NC Z = scene y
+            axisRange(box.min.y, box.max.y, a.extension, from, to); // NC Z = scene y
             glVertex3d(0, from, 0);
             glVertex3d(0, to, 0);
         }
@@ -152,7 +158,8 @@ void drawMiniAxis(VktControlState &s)
     glPushMatrix();
     glLoadMatrixd(s.camera.viewMatrix.m);
     glLineWidth(1.0f);
-    const struct {
+    const struct
+    {
         float r, g, b;
         double tip[3];
         double label[3];
@@ -183,8 +190,7 @@ void drawBounds(VktControlState &s, const Box &b)
 {
     color3(TranslateColor(s.props.BoundsColor));
     s.pens.forgetColor();
-    const double x0 = b.min.x, x1 = b.max.x, y0 = b.min.y, y1 = b.max.y, z0 = b.min.z,
-                 z1 = b.max.z;
+    const double x0 = b.min.x, x1 = b.max.x, y0 = b.min.y, y1 = b.max.y, z0 = b.min.z, z1 = b.max.z;
     const double faces[6][4][3] = {
         {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}},
         {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},
@@ -290,8 +296,8 @@ void readBackFrame(VktControlState &s)
 // Puts the saved frame back with its lower-left corner at the window's lower-left.
 void drawSavedFrame(VktControlState &s)
 {
-    if (!s.frameRendered || s.frameWidth != s.gl->pixelWidth()
-        || s.frameHeight != s.gl->pixelHeight() || s.frameWidth <= 0 || s.frameHeight <= 0)
+    if (!s.frameRendered || s.frameWidth != s.gl->pixelWidth() ||
+        s.frameHeight != s.gl->pixelHeight() || s.frameWidth <= 0 || s.frameHeight <= 0)
         return;
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -347,13 +353,13 @@ void afterFrame(VktControlState &s)
             toNc(s.tools.position, x, y, z);
             s.events->ToolPosition(x, y, z);
         }
-    } else if (s.props.Animation && s.props.AnimationSpeed != 0
-               && s.animationTime < s.totalDuration) {
+    } else if (s.props.Animation && s.props.AnimationSpeed != 0 &&
+               s.animationTime < s.totalDuration) {
         if (s.events)
             s.events->OnAnimation(static_cast<float>(s.animationTime / s.totalDuration * 100.0));
         s.redrawTimer.start(10);
-    } else if ((s.props.ShowModel || s.props.ShowModelInteractive)
-               && s.calcTime < std::min(s.animationTime, s.totalDuration)) {
+    } else if ((s.props.ShowModel || s.props.ShowModelInteractive) &&
+               s.calcTime < std::min(s.animationTime, s.totalDuration)) {
         // Only while there is something left to cut: a paused animation or a finished
         // model leaves the timer off.
         s.redrawTimer.start(10);
@@ -372,12 +378,12 @@ void raiseMouseMove(VktControlState &s)
     const Vec3 p = s.camera.unprojectPoint(x * ratio, y * ratio);
     const Qt::MouseButtons b = QGuiApplication::mouseButtons();
     const Qt::KeyboardModifiers k = QGuiApplication::keyboardModifiers();
-    const std::int16_t buttons = static_cast<std::int16_t>(((b & Qt::LeftButton) ? 1 : 0)
-                                                           | ((b & Qt::RightButton) ? 2 : 0)
-                                                           | ((b & Qt::MiddleButton) ? 4 : 0));
-    const std::int16_t shift = static_cast<std::int16_t>(((k & Qt::ShiftModifier) ? 1 : 0)
-                                                         | ((k & Qt::ControlModifier) ? 2 : 0)
-                                                         | ((k & Qt::AltModifier) ? 4 : 0));
+    const std::int16_t buttons =
+        static_cast<std::int16_t>(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) |
+                                  ((b & Qt::MiddleButton) ? 4 : 0));
+    const std::int16_t shift = static_cast<std::int16_t>(((k & Qt::ShiftModifier) ? 1 : 0) |
+                                                         ((k & Qt::ControlModifier) ? 2 : 0) |
+                                                         ((k & Qt::AltModifier) ? 4 : 0));
     s.events->OnVKTMouseMove(buttons, shift, p.x, -p.z);
 }
 

@@ -12,9 +12,18 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kDeadKind = 7u << 29;
 constexpr std::uint32_t kMaxPayload = 0x1FFFFFFFu;
 
-double length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-bool finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+double length(Vec3 v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+double dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+bool finite(Vec3 p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 std::uint32_t pack(ElementKind kind, std::uint32_t payload)
 {
@@ -32,8 +41,7 @@ constexpr std::int64_t kLayerBytes = 96;
 // One halving step of the arc polyline: A and B lie on the arc around C (B raised by
 // the height H over A); the point halfway along the arc is E. A chord whose turn is
 // above the resolution is split, otherwise its two halves are appended.
-void subdivide(Vec3 a, Vec3 b, Vec3 c, Vec3 h, double resolution, int depth,
-               std::vector<Vec3> &out)
+void subdivide(Vec3 a, Vec3 b, Vec3 c, Vec3 h, double resolution, int depth, std::vector<Vec3> &out)
 {
     const double ra = length(a - c);
     const double rb = length(b - c);
@@ -80,19 +88,18 @@ void Box::extend(Vec3 p)
     max.z = std::max(max.z, p.z);
 }
 
-double tessellateArc(Vec3 centre, std::int32_t plane, double radius, double angle1,
-                     double angle2, bool cw, double height, double resolution,
-                     std::vector<Vec3> &out)
+double tessellateArc(Vec3 centre, std::int32_t plane, double radius, double angle1, double angle2,
+                     bool cw, double height, double resolution, std::vector<Vec3> &out)
 {
     // In-plane axes u (angle 0) and v (angle 90) and the helix axis n = u x v, scene axes.
-    Vec3 u{1, 0, 0}, v{0, 0, -1}, n{0, 1, 0};      // NC X, NC Y, NC Z
+    Vec3 u{1, 0, 0}, v{0, 0, -1}, n{0, 1, 0}; // NC X, NC Y, NC Z
     if (plane == vktPlaneXZ) {
-        v = {0, 1, 0};                             // NC Z
-        n = {0, 0, 1};                             // NC -Y
+        v = {0, 1, 0}; // NC Z
+        n = {0, 0, 1}; // NC -Y
     } else if (plane == vktPlaneYZ) {
-        u = {0, 0, 1};                             // NC -Y
-        v = {0, 1, 0};                             // NC Z
-        n = {-1, 0, 0};                            // NC -X
+        u = {0, 0, 1};  // NC -Y
+        v = {0, 1, 0};  // NC Z
+        n = {-1, 0, 0}; // NC -X
     }
     if (!(resolution >= kMinResolution))
         resolution = kMinResolution;
@@ -195,11 +202,11 @@ void VktLayer::addMarker(std::int32_t id, std::uint32_t color, float width, Vec3
 }
 
 void VktLayer::addArc(std::int32_t id, std::uint32_t color, std::int32_t style, float width,
-                      Vec3 centre, std::int32_t plane, double radius, double angle1,
-                      double angle2, bool cw, double height, double resolution, double speed)
+                      Vec3 centre, std::int32_t plane, double radius, double angle1, double angle2,
+                      bool cw, double height, double resolution, double speed)
 {
-    if (!finite(centre) || !std::isfinite(radius) || !std::isfinite(angle1)
-        || !std::isfinite(angle2) || !std::isfinite(height))
+    if (!finite(centre) || !std::isfinite(radius) || !std::isfinite(angle1) ||
+        !std::isfinite(angle2) || !std::isfinite(height))
         return;
     const std::size_t firstPoint = arcPoints_.size();
     try {
@@ -354,13 +361,13 @@ std::uint32_t VktLayer::findById(std::int32_t id) const
     return index_[static_cast<std::size_t>(id)];
 }
 
-template<class F>
-void VktLayer::forEachOfIds(std::int32_t id1, std::int32_t id2, F f)
+template <class F> void VktLayer::forEachOfIds(std::int32_t id1, std::int32_t id2, F f)
 {
     // Only indexed ids can be reached, so the range is cut to the index first: a range
     // over all 32-bit ids costs no more than the index is long.
     const std::int64_t from = std::max<std::int64_t>(id1, 1);
-    const std::int64_t to = std::min<std::int64_t>(id2, static_cast<std::int64_t>(index_.size()) - 1);
+    const std::int64_t to =
+        std::min<std::int64_t>(id2, static_cast<std::int64_t>(index_.size()) - 1);
     for (std::int64_t id = from; id <= to; ++id) {
         std::uint32_t e = index_[static_cast<std::size_t>(id)];
         while (e != npos && elements_[e].id == id) {
@@ -625,19 +632,20 @@ void VktLayer::compact()
                 break;
             }
             el.next = static_cast<std::uint32_t>(elements.size() + 1);
-            prev.push_back(elements.empty() ? npos : static_cast<std::uint32_t>(elements.size() - 1));
+            prev.push_back(elements.empty() ? npos
+                                            : static_cast<std::uint32_t>(elements.size() - 1));
             elements.push_back(el);
         }
     } catch (const std::bad_alloc &) {
-        return;   // the layer stays as it is, holes and all
+        return; // the layer stays as it is, holes and all
     }
     if (!elements.empty())
         elements.back().next = npos;
     std::fill(index_.begin(), index_.end(), npos);
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const std::int32_t id = elements[i].id;
-        if (id >= 1 && static_cast<std::size_t>(id) < index_.size()
-            && index_[static_cast<std::size_t>(id)] == npos)
+        if (id >= 1 && static_cast<std::size_t>(id) < index_.size() &&
+            index_[static_cast<std::size_t>(id)] == npos)
             index_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(i);
     }
     elements_ = std::move(elements);

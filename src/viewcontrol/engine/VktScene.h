@@ -3,8 +3,8 @@
 #include "VktChunked.h"
 #include "VktTypes.h"
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,9 +36,8 @@ inline constexpr std::int32_t kMaxIndexedId = 20'000'000;
 /// other counts as XY), angles in degrees, `height` the rise along the plane normal over
 /// the whole sweep. Appends the points to `out` and returns the signed sweep in degrees.
 /// Every chord spans at most `resolution` degrees of arc.
-double tessellateArc(Vec3 centre, std::int32_t plane, double radius, double angle1,
-                     double angle2, bool cw, double height, double resolution,
-                     std::vector<Vec3> &out);
+double tessellateArc(Vec3 centre, std::int32_t plane, double radius, double angle1, double angle2,
+                     bool cw, double height, double resolution, std::vector<Vec3> &out);
 
 /// The elements of one layer in drawing and time order, plain arrays inside.
 ///
@@ -62,12 +61,12 @@ public:
     struct Element
     {
         std::int32_t id = 0;
-        std::uint32_t color = 0;     ///< 0x00BBGGRR
+        std::uint32_t color = 0; ///< 0x00BBGGRR
         std::int32_t style = vktStyleSolid;
         float width = 1.0f;
         double duration = 0;
-        std::uint32_t next = npos;   ///< next element in list order (npos after the last)
-        std::uint32_t data = 0;      ///< kind in the top 3 bits, payload below
+        std::uint32_t next = npos; ///< next element in list order (npos after the last)
+        std::uint32_t data = 0;    ///< kind in the top 3 bits, payload below
 
         ElementKind kind() const { return static_cast<ElementKind>(data >> 29); }
         std::uint32_t payload() const { return data & 0x1FFFFFFFu; }
@@ -76,7 +75,7 @@ public:
 
     struct ArcRef
     {
-        std::uint32_t first = 0;     ///< index of the first point in the point pool
+        std::uint32_t first = 0; ///< index of the first point in the point pool
         std::uint32_t count = 0;
     };
 
@@ -90,9 +89,9 @@ public:
     void addMove(std::int32_t id, std::uint32_t color, std::int32_t style, float width, Vec3 a,
                  Vec3 b, double speed);
     void addMarker(std::int32_t id, std::uint32_t color, float width, Vec3 p, double speed);
-    void addArc(std::int32_t id, std::uint32_t color, std::int32_t style, float width,
-                Vec3 centre, std::int32_t plane, double radius, double angle1, double angle2,
-                bool cw, double height, double resolution, double speed);
+    void addArc(std::int32_t id, std::uint32_t color, std::int32_t style, float width, Vec3 centre,
+                std::int32_t plane, double radius, double angle1, double angle2, bool cw,
+                double height, double resolution, double speed);
     void addText(std::int32_t id, std::uint32_t color, std::int32_t style, Vec3 anchor,
                  TextLabel label);
     void addToolChange(std::int16_t tool);
@@ -122,7 +121,10 @@ public:
     Vec3 moveStart(const Element &e) const { return movePoints_[e.payload()]; }
     Vec3 moveEnd(const Element &e) const { return movePoints_[e.payload() + 1]; }
     const ArcRef &arc(const Element &e) const { return arcs_[e.payload()]; }
-    const Vec3 *arcPoints(const Element &e) const { return arcPoints_.data() + arcs_[e.payload()].first; }
+    const Vec3 *arcPoints(const Element &e) const
+    {
+        return arcPoints_.data() + arcs_[e.payload()].first;
+    }
     const TextItem &text(const Element &e) const { return texts_[e.payload()]; }
     std::int16_t tool(const Element &e) const { return static_cast<std::int16_t>(e.payload()); }
 
@@ -165,23 +167,23 @@ private:
         return id1 < 1 || id2 >= kMaxIndexedId || unindexedIndexable_;
     }
     void noteColorChange(std::uint32_t e);
-    template<class F> void forEachOfIds(std::int32_t id1, std::int32_t id2, F f);
+    template <class F> void forEachOfIds(std::int32_t id1, std::int32_t id2, F f);
     void compact();
 
     ChunkedArray<Element> elements_;
-    ChunkedArray<std::uint32_t> prev_;  ///< previous element in list order per slot
-    ChunkedArray<Vec3> movePoints_;     ///< two per move or marker
-    std::vector<Vec3> arcPoints_;       ///< the arcs' polylines, each one run
+    ChunkedArray<std::uint32_t> prev_; ///< previous element in list order per slot
+    ChunkedArray<Vec3> movePoints_;    ///< two per move or marker
+    std::vector<Vec3> arcPoints_;      ///< the arcs' polylines, each one run
     std::vector<ArcRef> arcs_;
     std::vector<TextItem> texts_;
-    std::vector<std::uint32_t> index_;  ///< id -> first element, npos for none
-    std::vector<std::uint32_t> unindexed_;  ///< live elements the index does not reach
-    bool unindexedLost_ = false;        ///< an element is missing from unindexed_
-    bool unindexedIndexable_ = false;   ///< unindexed_ may hold ids the index could hold
+    std::vector<std::uint32_t> index_;     ///< id -> first element, npos for none
+    std::vector<std::uint32_t> unindexed_; ///< live elements the index does not reach
+    bool unindexedLost_ = false;           ///< an element is missing from unindexed_
+    bool unindexedIndexable_ = false;      ///< unindexed_ may hold ids the index could hold
     std::uint32_t head_ = npos;
     std::uint32_t tail_ = npos;
     std::int32_t count_ = 0;
-    std::uint32_t dead_ = 0;            ///< removed slots not yet compacted
+    std::uint32_t dead_ = 0; ///< removed slots not yet compacted
     double duration_ = 0;
     Box box_;
     std::uint64_t structureVersion_ = 1;

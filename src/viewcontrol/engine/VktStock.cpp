@@ -48,7 +48,7 @@ struct FastProfile
     {
         double r0, z0, dz, inv, r1;
         std::uint32_t color;
-        bool radial;   // r0 != r1
+        bool radial; // r0 != r1
     };
     std::vector<Piece> pieces;
 
@@ -107,8 +107,7 @@ std::vector<ProfileSegment> profileSegments(const VktLayer &profile)
     return out;
 }
 
-double profileHeightAt(const std::vector<ProfileSegment> &profile, double r,
-                       std::uint32_t &color)
+double profileHeightAt(const std::vector<ProfileSegment> &profile, double r, std::uint32_t &color)
 {
     double height = VktStockModel::kNoHeight;
     for (const ProfileSegment &s : profile)
@@ -144,11 +143,14 @@ bool VktStockModel::covers(Vec3 a, Vec3 b) const
 {
     if (!(cell_ > 0))
         return false;
-    return nodeCount(std::fabs(b.x - a.x)) <= nx_ && nodeCount(std::fabs(b.y - a.y)) <= ny_
-           && nodeCount(std::fabs(b.z - a.z)) <= nz_;
+    return nodeCount(std::fabs(b.x - a.x)) <= nx_ && nodeCount(std::fabs(b.y - a.y)) <= ny_ &&
+           nodeCount(std::fabs(b.z - a.z)) <= nz_;
 }
 
-std::int64_t VktStockModel::memorySize() const { return 104 + 76 * nodes(); }
+std::int64_t VktStockModel::memorySize() const
+{
+    return 104 + 76 * nodes();
+}
 
 void VktStockModel::build(Vec3 a, Vec3 b, double cell, std::uint32_t color, bool fullHeight)
 {

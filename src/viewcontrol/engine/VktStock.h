@@ -21,8 +21,7 @@ std::vector<ProfileSegment> profileSegments(const VktLayer &profile);
 /// Height of the profile above the tool tip at radius `r`: the lowest height any piece
 /// gives there, 999999 where none covers the radius. `color` receives the colour of the
 /// piece that last lowered the height and is left alone otherwise.
-double profileHeightAt(const std::vector<ProfileSegment> &profile, double r,
-                       std::uint32_t &color);
+double profileHeightAt(const std::vector<ProfileSegment> &profile, double r, std::uint32_t &color);
 double profileHeightAt(const VktLayer &profile, double r, std::uint32_t &color);
 
 /// The lighting the stock model and the tool solids are drawn with: smooth, lit, the

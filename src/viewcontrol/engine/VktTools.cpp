@@ -12,7 +12,10 @@ namespace vkt {
 
 namespace {
 
-bool validTool(int tool) { return tool >= 0 && tool < kToolCount; }
+bool validTool(int tool)
+{
+    return tool >= 0 && tool < kToolCount;
+}
 
 } // namespace
 
@@ -42,8 +45,8 @@ void VktTools::defineLinear(int tool, bool cutting, double z1, double r1, double
     dirty = true;
 }
 
-void VktTools::defineArc(int tool, bool cutting, double zc, double rc, double radius,
-                         double angle1, double angle2, std::uint32_t color, double resolution)
+void VktTools::defineArc(int tool, bool cutting, double zc, double rc, double radius, double angle1,
+                         double angle2, std::uint32_t color, double resolution)
 {
     if (!validTool(tool))
         return;

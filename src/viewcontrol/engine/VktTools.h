@@ -47,7 +47,7 @@ public:
 private:
     void updateSectors();
 
-    std::vector<Segment> segments_;   ///< count_ pieces plus the closing disc
+    std::vector<Segment> segments_; ///< count_ pieces plus the closing disc
     int count_ = 0;
     double largest_ = 0;
     double precision_ = 1.0;

@@ -46,7 +46,10 @@ struct Vec3
 };
 
 /// NC point (X, Y, Z) into scene axes and back.
-inline Vec3 fromNc(double x, double y, double z) { return {x, z, -y}; }
+inline Vec3 fromNc(double x, double y, double z)
+{
+    return {x, z, -y};
+}
 inline void toNc(Vec3 p, double &x, double &y, double &z)
 {
     x = p.x;
@@ -70,9 +73,15 @@ struct Box
 
 /// Layers a control owns: static layers 0..2 and the dynamic overlay layer -1.
 inline constexpr int kLayerCount = 4;
-inline bool isLayerNumber(std::int32_t layer) { return layer >= -1 && layer <= 2; }
+inline bool isLayerNumber(std::int32_t layer)
+{
+    return layer >= -1 && layer <= 2;
+}
 /// Slot of a layer number in the control's layer array (dynamic layer last).
-inline int layerSlot(std::int32_t layer) { return layer < 0 ? 3 : layer; }
+inline int layerSlot(std::int32_t layer)
+{
+    return layer < 0 ? 3 : layer;
+}
 
 inline constexpr int kToolCount = 128;
 

@@ -22,12 +22,12 @@ TEST(Guid, RefusesMalformedText)
 {
     const char *bad[] = {
         "",
-        "6991841E-CB49-4202-8BBE-F63BC0668C5F",     // no braces
-        "{6991841E-CB49-4202-8BBE-F63BC0668C5F",    // no closing brace
-        "{6991841E-CB49-4202-8BBE-F63BC0668C5FF}",  // too long
-        "{6991841E-CB494202-8BBE--F63BC0668C5F}",   // dash moved
-        "{6991841G-CB49-4202-8BBE-F63BC0668C5F}",   // not hex
-        "{6991841E-CB49-4202-8BBE-F63BC0668C5 }",   // blank
+        "6991841E-CB49-4202-8BBE-F63BC0668C5F",    // no braces
+        "{6991841E-CB49-4202-8BBE-F63BC0668C5F",   // no closing brace
+        "{6991841E-CB49-4202-8BBE-F63BC0668C5FF}", // too long
+        "{6991841E-CB494202-8BBE--F63BC0668C5F}",  // dash moved
+        "{6991841G-CB49-4202-8BBE-F63BC0668C5F}",  // not hex
+        "{6991841E-CB49-4202-8BBE-F63BC0668C5 }",  // blank
     };
     for (const char *text : bad)
         EXPECT_FALSE(com::Guid::parse(text)) << text;

@@ -88,7 +88,8 @@ TEST(ClassFactory, MakesObjectsAndCountsThemForTheModule)
     EXPECT_EQ(factory->CreateInstance(reinterpret_cast<com::IUnknown *>(factory.get()), IProbe::iid,
                                       none.put()),
               com::CLASS_E_NOAGGREGATION);
-    EXPECT_EQ(factory->CreateInstance(nullptr, com::IClassFactory::iid, none.put()), com::E_NOINTERFACE);
+    EXPECT_EQ(factory->CreateInstance(nullptr, com::IClassFactory::iid, none.put()),
+              com::E_NOINTERFACE);
     EXPECT_EQ(liveProbes, 0) << "an object without the asked interface is not kept";
 
     factory->LockServer(true);
@@ -104,8 +105,12 @@ const com::Guid kEvents = com::guidOf("{3C1D7E5A-0F2B-4A9C-8D6E-5B4A3C2D1E0F}");
 class Sink final : public com::Object<com::IDispatch>
 {
 public:
-    com::HRESULT GetIDsOfNames(std::string_view, com::DISPID &) override { return com::DISP_E_UNKNOWNNAME; }
-    com::HRESULT Invoke(com::DISPID id, std::uint16_t, std::span<const com::Variant>, com::Variant *) override
+    com::HRESULT GetIDsOfNames(std::string_view, com::DISPID &) override
+    {
+        return com::DISP_E_UNKNOWNNAME;
+    }
+    com::HRESULT Invoke(com::DISPID id, std::uint16_t, std::span<const com::Variant>,
+                        com::Variant *) override
     {
         ids.push_back(id);
         if (log)

@@ -76,7 +76,8 @@ TEST_F(Registration, WritesAndRemovesTheClassRecords)
     EXPECT_EQ(com::progIdFromClsid(kClass), kProgId);
     EXPECT_EQ(com::inprocServerPath(kClass), lib);
     const std::string key = "CLSID\\" + kClass.toString();
-    const auto threading = reg::query(reg::Root::ClassesRoot, key + "\\InprocServer32", "ThreadingModel");
+    const auto threading =
+        reg::query(reg::Root::ClassesRoot, key + "\\InprocServer32", "ThreadingModel");
     ASSERT_TRUE(threading);
     EXPECT_EQ(threading->bytes, std::string("Apartment") + '\0');
     const auto misc = reg::query(reg::Root::ClassesRoot, key + "\\MiscStatus\\1", "");
@@ -102,7 +103,8 @@ TEST_F(Registration, TypeLibraryRecordsNameTheModuleAndInterfaces)
     t.interfaces = {{kClass, "_DTest"}};
     ASSERT_EQ(com::registerTypeLib(t), com::S_OK);
     EXPECT_EQ(com::typeLibPath(kLib, "5.0", 1033), t.modulePath);
-    EXPECT_TRUE(reg::keyExists(reg::Root::ClassesRoot, "TypeLib\\" + kLib.toString() + "\\5.0\\409"))
+    EXPECT_TRUE(
+        reg::keyExists(reg::Root::ClassesRoot, "TypeLib\\" + kLib.toString() + "\\5.0\\409"))
         << "the locale key is hexadecimal";
     EXPECT_TRUE(reg::keyExists(reg::Root::ClassesRoot, "Interface\\" + kClass.toString()));
     ASSERT_EQ(com::unregisterTypeLib(t), com::S_OK);

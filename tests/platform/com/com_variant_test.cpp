@@ -33,7 +33,8 @@ TEST(Variant, ToI4FollowsTheDocumentedRules)
         {"largest fits", Variant(2147483647.0), com::S_OK, 2147483647},
         {"beyond the range overflows", Variant(2147483648.0), com::DISP_E_OVERFLOW, 0},
         {"nan overflows", Variant(std::nan("")), com::DISP_E_OVERFLOW, 0},
-        {"infinity overflows", Variant(std::numeric_limits<double>::infinity()), com::DISP_E_OVERFLOW, 0},
+        {"infinity overflows", Variant(std::numeric_limits<double>::infinity()),
+         com::DISP_E_OVERFLOW, 0},
         {"decimal text", Variant(" 42 "), com::S_OK, 42},
         {"text with point", Variant("-12.5"), com::S_OK, -12},
         {"text with exponent", Variant("1e3"), com::S_OK, 1000},
@@ -122,8 +123,9 @@ TEST(Variant, BooleansAndStrings)
         Variant input;
         const char *text;
     } texts[] = {
-        {Variant(0.1), "0.1"},      {Variant(1.0f / 3.0f), "0.33333334"}, {Variant(true), "True"},
-        {Variant(std::int16_t{-5}), "-5"}, {Variant(), ""},              {Variant(1e21), "1e+21"},
+        {Variant(0.1), "0.1"},   {Variant(1.0f / 3.0f), "0.33333334"},
+        {Variant(true), "True"}, {Variant(std::int16_t{-5}), "-5"},
+        {Variant(), ""},         {Variant(1e21), "1e+21"},
     };
     for (const TextCase &t : texts) {
         std::string out;
