@@ -161,10 +161,17 @@ TEST(HTMLHelp, helpFollowsTheLanguageChosenNowAndClosesWithTheProgram)
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     const std::string shown = help->toPlainText().toStdString();
-    EXPECT_NE(shown.find("cannot be found"), std::string::npos) << shown;
     EXPECT_NE(m_App::AppEnv.HelpFile.find("DEU.CHM"), std::string::npos) << m_App::AppEnv.HelpFile;
-    EXPECT_NE(shown.find(m_HTMLHelp::HelpTopicPath(m_App::AppEnv.HelpFile)), std::string::npos)
-        << shown;
+    EXPECT_NE(shown.find("QUARN-Hilfe"), std::string::npos) << "the German page: " << shown;
+    EXPECT_NE(shown.find("Strg+G"), std::string::npos) << shown;
+
+    // English, chosen now, shows the English page in the same window.
+    platform::reg::setString(platform::reg::Root::CurrentUser, "Software\\KERVO\\QUARN",
+                             "StartupLanguage", "1");
+    m_HTMLHelp::HTMLHelp_Show();
+    ASSERT_EQ(m_HTMLHelp::HelpWindow(), help);
+    EXPECT_NE(help->toPlainText().toStdString().find("QUARN help"), std::string::npos)
+        << help->toPlainText().toStdString();
 
     m_HTMLHelp::HTMLHelp_CloseAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
