@@ -7,7 +7,9 @@
 #include "VektraCtrl.h"
 
 #include "core/m_App.h"
+#include "core/m_UI.h"
 #include "document/f_DOC.h"
+#include "document/m_Files_Open.h"
 #include "platform/MessageBox.h"
 
 #include <benchmark/benchmark.h>
@@ -90,6 +92,36 @@ inline void writeMillionLineProgram(const std::string &path)
             std::snprintf(line, sizeof line, "G1 X%.3f Y%.3f\r\n", x, y);
         out << line;
     }
+}
+
+/// The work folder of a benchmark that writes into the data folder (pictures, reports):
+/// the data folder is the work folder, and the program is the generated one unless
+/// --program named another.
+inline std::string prepareDataWorkFolder(const char *name, std::string &programPath)
+{
+    const std::string folder = prepareWorkFolder(name);
+    m_UI::DataFolder = folder + "/";
+    if (programPath.empty()) {
+        programPath = folder + "/million.nc";
+        writeMillionLineProgram(programPath);
+    }
+    return folder;
+}
+
+/// Opens the program as document 1 with its view at 1000 x 800 and one frame drawn; null,
+/// with the benchmark's error set, when it did not open with a view.
+inline f_DOC *openWithView(benchmark::State &state, const std::string &programPath)
+{
+    m_Files::doOpen(programPath);
+    f_DOC *doc = m_Files::Docs[1].data();
+    if (!doc || !doc->BPWindow()) {
+        state.SkipWithError("the program did not open with a view");
+        return nullptr;
+    }
+    doc->BPWindow()->resize(1000, 800);
+    QApplication::processEvents();
+    doc->View().Render();
+    return doc;
 }
 
 /// The benchmarks' main: an application, scripted message boxes (a box must never wait

@@ -26,17 +26,11 @@
 
 namespace {
 
-std::string workFolder;
 std::string programPath;
 
 void prepare()
 {
-    workFolder = prepareWorkFolder("quarn_analysis_bench");
-    m_UI::DataFolder = workFolder + "/";
-    if (programPath.empty()) {
-        programPath = workFolder + "/million.nc";
-        writeMillionLineProgram(programPath);
-    }
+    prepareDataWorkFolder("quarn_analysis_bench", programPath);
 }
 
 void analysisOfMillionLines(benchmark::State &state)
@@ -44,15 +38,9 @@ void analysisOfMillionLines(benchmark::State &state)
     QMainWindow window;
     showMainFrame(window, QSize(1900, 1150));
 
-    m_Files::doOpen(programPath);
-    f_DOC *doc = m_Files::Docs[1].data();
-    if (!doc || !doc->BPWindow()) {
-        state.SkipWithError("the program did not open with a view");
+    f_DOC *doc = openWithView(state, programPath);
+    if (!doc)
         return;
-    }
-    doc->BPWindow()->resize(1000, 800);
-    QApplication::processEvents();
-    doc->View().Render();
     std::size_t reportBytes = 0;
     for (auto _ : state) {
         report::f_Analysis analysis(report::DocumentInputs(*doc), &window);

@@ -26,17 +26,11 @@
 
 namespace {
 
-std::string workFolder;
 std::string programPath;
 
 void prepare()
 {
-    workFolder = prepareWorkFolder("quarn_shot_bench");
-    m_UI::DataFolder = workFolder + "/";
-    if (programPath.empty()) {
-        programPath = workFolder + "/million.nc";
-        writeMillionLineProgram(programPath);
-    }
+    prepareDataWorkFolder("quarn_shot_bench", programPath);
 }
 
 void shotOfMillionLines(benchmark::State &state)
@@ -44,15 +38,9 @@ void shotOfMillionLines(benchmark::State &state)
     QMainWindow window;
     showMainFrame(window, QSize(1900, 1150));
 
-    m_Files::doOpen(programPath);
-    f_DOC *doc = m_Files::Docs[1].data();
-    if (!doc || !doc->BPWindow()) {
-        state.SkipWithError("the program did not open with a view");
+    f_DOC *doc = openWithView(state, programPath);
+    if (!doc)
         return;
-    }
-    doc->BPWindow()->resize(1000, 800);
-    QApplication::processEvents();
-    doc->View().Render();
     for (auto _ : state)
         report::Shot(*doc);
     // The view's own share: one frame rendered, as Shot renders one.

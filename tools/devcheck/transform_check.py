@@ -113,11 +113,11 @@ def scale_line(line, rows):
     return head + tail
 
 
-def active_rows(spec, uniform):
-    factors = [val(f) for _, f in spec]
+def active_rows(rows, uniform):
+    factors = [val(f) for _, f in rows]
     if uniform:
         factors = [factors[0]] * len(factors)
-    return [(l, f) for (l, _), f in zip(spec, factors) if l.strip(" ") and f != 0]
+    return [(l, f) for (l, _), f in zip(rows, factors) if l.strip(" ") and f != 0]
 
 
 def comment_split(line):
@@ -303,9 +303,9 @@ def check_rules(args, work):
         lines = re.split(r"\r\n|\r|\n", text)
         normal = "\r\n".join(lines)
         cases = []
-        for spec, uniform in SCALES:
-            rows = active_rows(spec, uniform)
-            cmd = ["scale"] + sum((["--row", "%s=%s" % r] for r in spec), [])
+        for scale_rows, uniform in SCALES:
+            rows = active_rows(scale_rows, uniform)
+            cmd = ["scale"] + sum((["--row", "%s=%s" % r] for r in scale_rows), [])
             cmd += ["--uniform"] if uniform else []
             expected = normal if not rows else "\r\n".join(scale_line(l, rows) for l in lines)
             cases.append((cmd, expected, None if rows else "nothing to scale"))
