@@ -1,4 +1,5 @@
 #include "m_HTMLHelp.h"
+#include "UIText.h"
 
 #include "m_App.h"
 #include "m_Screen.h"
@@ -19,18 +20,13 @@ namespace {
 
 QPointer<QTextBrowser> window;
 
-QString text(int number)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
-}
-
 QTextBrowser *makeWindow()
 {
     auto *browser = new QTextBrowser(m_Screen::MainForm());
     browser->setObjectName(QStringLiteral("HTMLHelp"));
     browser->setWindowFlag(Qt::Window);
     browser->setAttribute(Qt::WA_DeleteOnClose);
-    browser->setWindowTitle(text(1005));
+    browser->setWindowTitle(m_App::UIText(1005));
     browser->resize(800, 600);
     // Pages of the book open in the window; addresses outside it go to the desktop, web
     // addresses only.
@@ -68,7 +64,7 @@ void HTMLHelp_Show()
             window->setSource(QUrl::fromLocalFile(page));
         } else {
             window->clear();
-            window->setPlainText(text(1004) + QStringLiteral("\n\n") + page);
+            window->setPlainText(m_App::UIText(1004) + QStringLiteral("\n\n") + page);
         }
         window->show();
         window->raise();

@@ -4,6 +4,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/MainWindowServices.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Math.h"
 #include "core/m_Screen.h"
@@ -28,11 +29,6 @@
 #include <unordered_map>
 
 namespace {
-
-QString ui(int number)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
-}
 
 void setBackground(QWidget &widget, const QColor &colour)
 {
@@ -182,12 +178,12 @@ void f_Layer::Form_Unload()
 
 void f_Layer::Layer_Captions()
 {
-    setWindowTitle(ui(259));
-    lbl_NoLayers->setText(ui(262));
-    cmd_AllOn->setText(ui(263));
-    cmd_InvertAll->setText(ui(264));
-    cmd_OK->setText(ui(1));
-    cmd_Cancel->setText(ui(2));
+    setWindowTitle(m_App::UIText(259));
+    lbl_NoLayers->setText(m_App::UIText(262));
+    cmd_AllOn->setText(m_App::UIText(263));
+    cmd_InvertAll->setText(m_App::UIText(264));
+    cmd_OK->setText(m_App::UIText(1));
+    cmd_Cancel->setText(m_App::UIText(2));
 }
 
 void f_Layer::ApplyColors()
@@ -234,8 +230,8 @@ void f_Layer::Layer_Update()
         Grid->clear();
         Grid->setRowCount(0);
         Grid->setColumnCount(2);
-        Grid->setHorizontalHeaderItem(0, new QTableWidgetItem(ui(619)));
-        Grid->setHorizontalHeaderItem(1, new QTableWidgetItem(ui(620)));
+        Grid->setHorizontalHeaderItem(0, new QTableWidgetItem(m_App::UIText(619)));
+        Grid->setHorizontalHeaderItem(1, new QTableWidgetItem(m_App::UIText(620)));
         const QPoint cancel = cmd_Cancel->mapTo(this, QPoint(cmd_Cancel->width(), 0));
         Grid->resize(cancel.x() - Grid->x(), Grid->height());
     });
@@ -290,11 +286,11 @@ void f_Layer::Layer_Update()
         Grid->setColumnWidth(1, std::max(0, Grid->width() - 2 * Grid->frameWidth() - first));
     });
     trap::Step(where, [&] {
-        Grid->horizontalHeaderItem(0)->setToolTip(ui(621));
-        Grid->horizontalHeaderItem(1)->setToolTip(ui(622));
+        Grid->horizontalHeaderItem(0)->setToolTip(m_App::UIText(621));
+        Grid->horizontalHeaderItem(1)->setToolTip(m_App::UIText(622));
         for (int r = 0; r < Grid->rowCount(); ++r) {
-            Grid->item(r, 0)->setToolTip(ui(623));
-            Grid->item(r, 1)->setToolTip(ui(624));
+            Grid->item(r, 0)->setToolTip(m_App::UIText(623));
+            Grid->item(r, 1)->setToolTip(m_App::UIText(624));
         }
     });
     Grid->setUpdatesEnabled(true);

@@ -1,5 +1,6 @@
 #include "EditorDialog.h"
 
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
@@ -17,11 +18,6 @@
 #include <QRadioButton>
 
 namespace editortools {
-
-QString ui(int number)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
-}
 
 QWidget *dialogOwner(f_DOC &document)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UIText.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -70,9 +72,6 @@ private:
     QPushButton *closeBtn = nullptr;
     QComboBox *combo = nullptr;
 };
-
-/// UI text n as a QString.
-QString ui(int number);
 
 /// The owner of the editor dialogs: the main window, else the document's window.
 QWidget *dialogOwner(f_DOC &document);

@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <exception>
 
-using editortools::ui;
-
 namespace {
 
 constexpr const char *section = "Search";
@@ -67,17 +65,17 @@ f_Editor_Find::f_Editor_Find(f_DOC &document, QWidget *owner)
 void f_Editor_Find::Form_Load()
 {
     loadStep(__LINE__, [&] {
-        setWindowTitle(ui(10));
-        lbl_SuchText->setText(ui(11));
-        chk_Optionen[0]->setText(ui(12));
-        chk_Optionen[1]->setText(ui(13));
-        chk_Optionen[2]->setText(ui(14));
-        fra_Richtung->setTitle(ui(15));
-        opt_Richtung[0]->setText(ui(16));
-        opt_Richtung[1]->setText(ui(17));
-        cmd_Aktionen[0]->setText(ui(18));
-        cmd_Aktionen[1]->setText(ui(19));
-        cmd_Aktionen[2]->setText(ui(3));
+        setWindowTitle(m_App::UIText(10));
+        lbl_SuchText->setText(m_App::UIText(11));
+        chk_Optionen[0]->setText(m_App::UIText(12));
+        chk_Optionen[1]->setText(m_App::UIText(13));
+        chk_Optionen[2]->setText(m_App::UIText(14));
+        fra_Richtung->setTitle(m_App::UIText(15));
+        opt_Richtung[0]->setText(m_App::UIText(16));
+        opt_Richtung[1]->setText(m_App::UIText(17));
+        cmd_Aktionen[0]->setText(m_App::UIText(18));
+        cmd_Aktionen[1]->setText(m_App::UIText(19));
+        cmd_Aktionen[2]->setText(m_App::UIText(3));
         layOut();
         applyBackColor();
         fitToCloseButton();

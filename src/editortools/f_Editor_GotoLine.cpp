@@ -12,8 +12,6 @@
 
 #include <algorithm>
 
-using editortools::ui;
-
 namespace {
 
 constexpr const char *section = "Goto";
@@ -38,10 +36,10 @@ f_Editor_GotoLine::f_Editor_GotoLine(f_DOC &document, QWidget *owner)
 // No trap of its own: a failure reaches the dispatcher that opened the dialog.
 void f_Editor_GotoLine::Form_Load()
 {
-    setWindowTitle(ui(20));
-    lbl_Goto->setText(ui(21));
-    cmd_OK->setText(ui(1));
-    cmd_Abbrechen->setText(ui(2));
+    setWindowTitle(m_App::UIText(20));
+    lbl_Goto->setText(m_App::UIText(21));
+    cmd_OK->setText(m_App::UIText(1));
+    cmd_Abbrechen->setText(m_App::UIText(2));
     layOut();
     fitToCloseButton();
     applyBackColor();

@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-using editortools::ui;
-
 namespace {
 
 constexpr const char *section = "Menu";
@@ -67,15 +65,15 @@ f_Editor_RemoveSpaces::f_Editor_RemoveSpaces(f_DOC &document, QWidget *owner)
 
 void f_Editor_RemoveSpaces::Form_Load()
 {
-    setWindowTitle(ui(593));
-    fra_Container[2]->setTitle(ui(594));
-    cmd_Leerzeichen[0]->setText(ui(595));
-    fra_Container[0]->setTitle(ui(596));
-    lbl_Hinweis->setText(ui(597));
-    cmd_Leerzeichen[1]->setText(ui(598));
-    fra_Container[1]->setTitle(ui(599));
-    cmd_Leerzeilen_Entfernen->setText(ui(595));
-    cmd_Abbrechen->setText(ui(3));
+    setWindowTitle(m_App::UIText(593));
+    fra_Container[2]->setTitle(m_App::UIText(594));
+    cmd_Leerzeichen[0]->setText(m_App::UIText(595));
+    fra_Container[0]->setTitle(m_App::UIText(596));
+    lbl_Hinweis->setText(m_App::UIText(597));
+    cmd_Leerzeichen[1]->setText(m_App::UIText(598));
+    fra_Container[1]->setTitle(m_App::UIText(599));
+    cmd_Leerzeilen_Entfernen->setText(m_App::UIText(595));
+    cmd_Abbrechen->setText(m_App::UIText(3));
     mf::get().ShowBundlePicture("EMPTY_SPACE_REMOVE", *pic_1);
     mf::get().ShowBundlePicture("EMPTY_SPACE_ADD", *pic_2);
     mf::get().ShowBundlePicture("EMPTY_SPACE_LINES", *pic_3);

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <cctype>
 
-using editortools::ui;
-
 namespace {
 
 bool on(const std::string &stored)
@@ -89,22 +87,22 @@ void f_Editor_Renumber::Form_Load()
 {
     trap::Step("f_Editor_Renumber.Form_Load", __LINE__, [this] {
         mf::get().SetDialogIcon(*this, "FRM_NEUESATZNUMMERN", "editor_renumber");
-        setWindowTitle(ui(503));
-        fra_Numerierung->setTitle(ui(1563));
-        fra_Format->setTitle(ui(1564));
-        fra_Ausnahmen->setTitle(ui(1565));
-        lbl_StartWert->setText(ui(506));
-        lbl_SchrittWeite->setText(ui(507));
-        lbl_VoranStellen->setText(ui(508));
-        lbl_StellenAnzahl->setText(ui(514));
-        chk_LeadingZeros->setText(ui(515));
-        chk_TrailingSpace->setText(ui(505));
-        lbl_Auslassen->setText(ui(511));
-        chk_LeereZeilenAuslassen->setText(ui(510));
-        chk_ZeilenOhneNummer->setText(ui(513));
-        chk_NurMarkierung->setText(ui(512));
-        cmd_OK->setText(ui(1));
-        cmd_Abbrechen->setText(ui(2));
+        setWindowTitle(m_App::UIText(503));
+        fra_Numerierung->setTitle(m_App::UIText(1563));
+        fra_Format->setTitle(m_App::UIText(1564));
+        fra_Ausnahmen->setTitle(m_App::UIText(1565));
+        lbl_StartWert->setText(m_App::UIText(506));
+        lbl_SchrittWeite->setText(m_App::UIText(507));
+        lbl_VoranStellen->setText(m_App::UIText(508));
+        lbl_StellenAnzahl->setText(m_App::UIText(514));
+        chk_LeadingZeros->setText(m_App::UIText(515));
+        chk_TrailingSpace->setText(m_App::UIText(505));
+        lbl_Auslassen->setText(m_App::UIText(511));
+        chk_LeereZeilenAuslassen->setText(m_App::UIText(510));
+        chk_ZeilenOhneNummer->setText(m_App::UIText(513));
+        chk_NurMarkierung->setText(m_App::UIText(512));
+        cmd_OK->setText(m_App::UIText(1));
+        cmd_Abbrechen->setText(m_App::UIText(2));
         layOut();
         fitToCloseButton();
         applyBackColor();

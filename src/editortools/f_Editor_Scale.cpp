@@ -19,8 +19,6 @@
 
 #include <algorithm>
 
-using editortools::ui;
-
 namespace {
 
 constexpr const char *section = "NCScale";
@@ -61,13 +59,13 @@ f_Editor_Scale::f_Editor_Scale(f_DOC &document, QWidget *owner)
 void f_Editor_Scale::Form_Load()
 {
     cmd_Abbrechen->setFocus();
-    setWindowTitle(ui(2304));
-    lbl_Hinweis[1]->setText(ui(610));
-    lbl_Hinweis[2]->setText(ui(611));
-    lbl_Hinweis[3]->setText(ui(612));
-    chk_uniform->setText(ui(613));
-    cmd_OK->setText(ui(1));
-    cmd_Abbrechen->setText(ui(3));
+    setWindowTitle(m_App::UIText(2304));
+    lbl_Hinweis[1]->setText(m_App::UIText(610));
+    lbl_Hinweis[2]->setText(m_App::UIText(611));
+    lbl_Hinweis[3]->setText(m_App::UIText(612));
+    chk_uniform->setText(m_App::UIText(613));
+    cmd_OK->setText(m_App::UIText(1));
+    cmd_Abbrechen->setText(m_App::UIText(3));
     layOut();
     fitToCloseButton();
     applyBackColor();
@@ -175,8 +173,9 @@ void f_Editor_Scale::cmd_OK_Click()
         platform::CmaxCtl *editor = Editor();
         if (!editor || !editortools::ApplyScale(*editor, rows)) {
             // The rows stay for the user to correct.
-            m_CCR_Common::MsgBoxW(ui(nothingToScaleText).toStdString(), m_CCR_Common::vbInformation,
-                                  ui(nothingToScaleTitle).toStdString());
+            m_CCR_Common::MsgBoxW(m_App::UIText(nothingToScaleText).toStdString(),
+                                  m_CCR_Common::vbInformation,
+                                  m_App::UIText(nothingToScaleTitle).toStdString());
             return;
         }
         done(QDialog::Accepted);

@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-using editortools::ui;
-
 namespace {
 
 constexpr const char *section = "Search";
@@ -59,19 +57,19 @@ f_Editor_SearchReplace::f_Editor_SearchReplace(f_DOC &document, QWidget *owner)
 // No trap of its own: a failure reaches the dispatcher that opened the dialog.
 void f_Editor_SearchReplace::Form_Load()
 {
-    setWindowTitle(ui(234));
-    lbl_SuchText->setText(ui(11));
-    lbl_ErsatzText->setText(ui(235));
-    chk_Optionen[0]->setText(ui(12));
-    chk_Optionen[1]->setText(ui(13));
-    chk_Optionen[2]->setText(ui(14));
-    fra_SuchBereich->setTitle(ui(236));
-    opt_SuchBereich[0]->setText(ui(237));
-    opt_SuchBereich[1]->setText(ui(238));
-    cmd_Aktion[0]->setText(ui(239));
-    cmd_Aktion[1]->setText(ui(240));
-    cmd_Aktion[2]->setText(ui(241));
-    cmd_Aktion[3]->setText(ui(3));
+    setWindowTitle(m_App::UIText(234));
+    lbl_SuchText->setText(m_App::UIText(11));
+    lbl_ErsatzText->setText(m_App::UIText(235));
+    chk_Optionen[0]->setText(m_App::UIText(12));
+    chk_Optionen[1]->setText(m_App::UIText(13));
+    chk_Optionen[2]->setText(m_App::UIText(14));
+    fra_SuchBereich->setTitle(m_App::UIText(236));
+    opt_SuchBereich[0]->setText(m_App::UIText(237));
+    opt_SuchBereich[1]->setText(m_App::UIText(238));
+    cmd_Aktion[0]->setText(m_App::UIText(239));
+    cmd_Aktion[1]->setText(m_App::UIText(240));
+    cmd_Aktion[2]->setText(m_App::UIText(241));
+    cmd_Aktion[3]->setText(m_App::UIText(3));
     layOut();
     fitToCloseButton();
     applyBackColor();

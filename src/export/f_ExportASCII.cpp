@@ -5,6 +5,7 @@
 #include "ExportMenu.h"
 
 #include "core/ErrorTrap.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
@@ -31,16 +32,11 @@ namespace {
 
 QPointer<f_ExportASCII> kept;
 
-QString uiText(int n)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(n)]);
-}
-
 void fill(QComboBox &box, std::initializer_list<int> texts)
 {
     box.clear();
     for (int n : texts)
-        box.addItem(uiText(n));
+        box.addItem(m_App::UIText(n));
     box.setCurrentIndex(0);
 }
 
@@ -134,13 +130,13 @@ void f_ExportASCII::Form_Load()
 
 void f_ExportASCII::Init_Captions()
 {
-    setWindowTitle(uiText(579));
-    lbl_Delimiter->setText(uiText(580));
-    lbl_Cellformat->setText(uiText(581));
-    lbl_Decimalseparator->setText(uiText(582));
-    chk_Title->setText(uiText(583));
-    cmd_OK->setText(uiText(1));
-    cmd_Cancel->setText(uiText(2));
+    setWindowTitle(m_App::UIText(579));
+    lbl_Delimiter->setText(m_App::UIText(580));
+    lbl_Cellformat->setText(m_App::UIText(581));
+    lbl_Decimalseparator->setText(m_App::UIText(582));
+    chk_Title->setText(m_App::UIText(583));
+    cmd_OK->setText(m_App::UIText(1));
+    cmd_Cancel->setText(m_App::UIText(2));
     fill(*cbo_Delimiter, {584, 585, 586, 587});
     fill(*cbo_Cellformat, {588, 589, 590});
     fill(*cbo_Decimalseparator, {591, 592});

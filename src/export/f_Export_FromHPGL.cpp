@@ -5,6 +5,7 @@
 #include "ExportMenu.h"
 
 #include "core/ErrorTrap.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Files.h"
 #include "core/m_Math.h"
@@ -44,16 +45,11 @@ constexpr int layerRole = Qt::UserRole;
 constexpr std::size_t fewestColumns = 3;
 constexpr std::size_t mostColumns = 11;
 
-QString uiText(int n)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(n)]);
-}
-
 /// A layer's name as the grid shows it: an empty name is "Layer n".
 QString layerTitle(const std::string &name, int n)
 {
     const QString trimmed = QString::fromStdString(name).trimmed();
-    return trimmed.isEmpty() ? uiText(47) + QStringLiteral(" %1").arg(n)
+    return trimmed.isEmpty() ? m_App::UIText(47) + QStringLiteral(" %1").arg(n)
                              : QString::fromStdString(name);
 }
 
@@ -178,7 +174,7 @@ void f_Export_FromHPGL::Form_Load()
         GCodeStilCombo->setEnabled(false);
         GCodeStilCombo->clear();
         for (int n : {144, 145, 146})
-            GCodeStilCombo->addItem(uiText(n));
+            GCodeStilCombo->addItem(m_App::UIText(n));
         GCodeStilCombo->setEnabled(true);
         GCodeStilCombo->setCurrentIndex(0);
     });
@@ -211,11 +207,11 @@ void f_Export_FromHPGL::Init_Captions()
                       : mode == "heidenhain" ? 757
                       : mode == "iselncp"    ? 758
                                              : 759;
-    setWindowTitle(uiText(title));
-    lbl_Info->setText(uiText(215));
-    lbl_Style->setText(uiText(389));
-    cmd_OK->setText(uiText(1));
-    cmd_Cancel->setText(uiText(2));
+    setWindowTitle(m_App::UIText(title));
+    lbl_Info->setText(m_App::UIText(215));
+    lbl_Style->setText(m_App::UIText(389));
+    cmd_OK->setText(m_App::UIText(1));
+    cmd_Cancel->setText(m_App::UIText(2));
     GCodeStilContainer->setVisible(mode == "gcode");
 }
 

@@ -5,6 +5,7 @@
 #include "ExportNC.h"
 
 #include "core/ErrorTrap.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
@@ -29,11 +30,6 @@ namespace {
 
 constexpr std::array<const char *, 3> sections = {"dina", "dinb", "dinc"};
 constexpr std::array<int, 3> styleTexts = {144, 145, 146};
-
-QString uiText(int n)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(n)]);
-}
 
 /// A template as stored: between double quotes, so that leading and trailing blanks stay.
 std::string quoted(const std::string &text)
@@ -145,17 +141,17 @@ void f_Export_GCode::Init_Captions()
     cbo_Style->setEnabled(false);
     cbo_Style->clear();
     for (int n : styleTexts)
-        cbo_Style->addItem(uiText(n));
+        cbo_Style->addItem(m_App::UIText(n));
     cbo_Style->setEnabled(true);
     cbo_Style->setCurrentIndex(0);
     cbo_Style_Click();
-    lbl_Style->setText(uiText(389));
+    lbl_Style->setText(m_App::UIText(389));
     constexpr std::array<int, 5> labelTexts = {614, 615, 648, 650, 649};
     for (std::size_t i = 0; i < lbl_Options.size(); ++i)
-        lbl_Options[i]->setText(uiText(labelTexts[i]));
-    cmd_OK->setText(uiText(1));
-    cmd_Cancel->setText(uiText(2));
-    setWindowTitle(uiText(458));
+        lbl_Options[i]->setText(m_App::UIText(labelTexts[i]));
+    cmd_OK->setText(m_App::UIText(1));
+    cmd_Cancel->setText(m_App::UIText(2));
+    setWindowTitle(m_App::UIText(458));
     cbo_Style->setVisible(true);
 }
 

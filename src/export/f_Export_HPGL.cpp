@@ -6,6 +6,7 @@
 #include "HPGLWriter.h"
 
 #include "core/ErrorTrap.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
@@ -41,11 +42,6 @@ constexpr int maxCount = 100000;
 /// Decimal places of the deviation box: the stored form "0.0##" and the lower limit
 /// 0.001 both need three.
 constexpr std::int16_t deviationPlaces = 3;
-
-QString uiText(int n)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(n)]);
-}
 
 } // namespace
 
@@ -146,16 +142,16 @@ void f_Export_HPGL::Form_Load()
 
 void f_Export_HPGL::Init_Captions()
 {
-    setWindowTitle(uiText(727));
-    chk_DoLines->setText(uiText(728));
-    opt_Mode[0]->setText(uiText(729));
-    lbl_Mode[0]->setText(uiText(730) +
+    setWindowTitle(m_App::UIText(727));
+    chk_DoLines->setText(m_App::UIText(728));
+    opt_Mode[0]->setText(m_App::UIText(729));
+    lbl_Mode[0]->setText(m_App::UIText(730) +
                          QString::fromStdString(" (" + m_VBExtensions::StrDot(DeviationMin) + "-" +
                                                 m_VBExtensions::StrDot(DeviationMax) + ")"));
-    opt_Mode[1]->setText(uiText(731));
-    lbl_Mode[1]->setText(uiText(732));
-    cmd_OK->setText(uiText(1));
-    cmd_Cancel->setText(uiText(2));
+    opt_Mode[1]->setText(m_App::UIText(731));
+    lbl_Mode[1]->setText(m_App::UIText(732));
+    cmd_OK->setText(m_App::UIText(1));
+    cmd_Cancel->setText(m_App::UIText(2));
 }
 
 void f_Export_HPGL::Init_Colors()

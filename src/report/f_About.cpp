@@ -1,6 +1,7 @@
 #include "f_About.h"
 
 #include "core/ErrorTrap.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
@@ -29,11 +30,6 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
          at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-QString ui(int n)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(n)]);
 }
 
 void paintBack(QWidget &widget, const QColor &back)
@@ -131,10 +127,10 @@ f_About::f_About(QWidget *owner, const AboutFacts &facts) : QDialog(owner)
 
 void f_About::Init_Captions(const AboutFacts &facts)
 {
-    setWindowTitle(ui(2061));
-    lbl_Web->setText(ui(2351));
-    cmd_ClipBoard->setText(ui(602));
-    cmd_Cancel->setText(ui(603));
+    setWindowTitle(m_App::UIText(2061));
+    lbl_Web->setText(m_App::UIText(2351));
+    cmd_ClipBoard->setText(m_App::UIText(602));
+    cmd_Cancel->setText(m_App::UIText(603));
     lbl_Rights->setText(QString::fromStdString(RightsLine(QDate::currentDate().year())));
     const std::string info =
         buildAboutText([](int n) { return m_App::LangStr[static_cast<std::size_t>(n)]; }, facts);

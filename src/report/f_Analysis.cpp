@@ -6,6 +6,7 @@
 #include "Shot.h"
 
 #include "core/ErrorTrap.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
@@ -33,11 +34,6 @@
 namespace report {
 
 namespace {
-
-QString ui(int n)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(n)]);
-}
 
 void paintBack(QWidget &widget, const QColor &back)
 {
@@ -231,13 +227,13 @@ void f_Analysis::Form_Load()
 
 void f_Analysis::Init_Captions()
 {
-    setWindowTitle(ui(1678));
-    lbl_ErrorHaupt->setText(ui(1683));
-    cmd_Drucken->setText(ui(1680));
-    cmd_ZusatzInfoEinblenden->setText(ui(1679));
-    cmd_Schliessen->setText(ui(2079));
-    cmd_Zusatz[0]->setText(ui(2534));
-    cmd_Zusatz[1]->setText(ui(3));
+    setWindowTitle(m_App::UIText(1678));
+    lbl_ErrorHaupt->setText(m_App::UIText(1683));
+    cmd_Drucken->setText(m_App::UIText(1680));
+    cmd_ZusatzInfoEinblenden->setText(m_App::UIText(1679));
+    cmd_Schliessen->setText(m_App::UIText(2079));
+    cmd_Zusatz[0]->setText(m_App::UIText(2534));
+    cmd_Zusatz[1]->setText(m_App::UIText(3));
     cmd_Schliessen->setDefault(true);
 }
 
@@ -464,7 +460,8 @@ void f_Analysis::showError()
     cmd_ZusatzInfoEinblenden->hide();
     cmd_Drucken->hide();
     cmd_Schliessen->show();
-    lbl_Error->setText(QString::fromStdString(ReportPath) + QStringLiteral("\n\n") + ui(1685));
+    lbl_Error->setText(QString::fromStdString(ReportPath) + QStringLiteral("\n\n") +
+                       m_App::UIText(1685));
     pic_Error->show();
     pic_Error->raise();
 }

@@ -2,6 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/TextNumber.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
 #include "core/m_Screen.h"
@@ -25,11 +26,6 @@
 namespace report {
 
 namespace {
-
-QString ui(int n)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(n)]);
-}
 
 void paintBack(QWidget &widget, const QColor &back)
 {
@@ -164,11 +160,11 @@ f_WhatsNew::f_WhatsNew(QWidget *owner, const QIcon &previous, const QIcon &next)
 
 void f_WhatsNew::Init_Captions()
 {
-    BaseCaption = ui(848).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    BaseCaption = m_App::UIText(848).replace(QStringLiteral("&&"), QStringLiteral("&"));
     setWindowTitle(BaseCaption);
-    cmd_Cancel->setText(ui(3));
-    chk_ShowOnStart->setText(ui(849));
-    lbl_Error->setText(ui(851));
+    cmd_Cancel->setText(m_App::UIText(3));
+    chk_ShowOnStart->setText(m_App::UIText(849));
+    lbl_Error->setText(m_App::UIText(851));
     lbl_Error->adjustSize();
 }
 
@@ -194,7 +190,7 @@ void f_WhatsNew::Init_Toolbars(const QIcon &previous, const QIcon &next)
         // Without the owner's image the button shows an arrow character.
         QAction *action = toolbar->addAction(icon, icon.isNull() ? fallback : QString());
         action->setObjectName(QString::fromLatin1(key));
-        action->setToolTip(ui(tip));
+        action->setToolTip(m_App::UIText(tip));
         connect(action, &QAction::triggered, this, [this, step] { (this->*step)(); });
         toolbar->resize(toolbar->sizeHint());
     };

@@ -7,6 +7,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/MainWindowServices.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_File_SpecialFolder.h"
 #include "core/m_Registry.h"
@@ -60,11 +61,6 @@ f_Settings *theDialog = nullptr;
 constexpr int pageWidth = 540;
 constexpr int pageHeight = 480;
 constexpr int treeWidth = 210;
-
-QString ui(int number)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
-}
 
 QString qs(const std::string &text)
 {
@@ -995,21 +991,21 @@ void f_Settings::Init_Captions()
     const auto caption = [this](const QString &name, int number) {
         if (auto *w = findChild<QWidget *>(name)) {
             if (auto *l = qobject_cast<QLabel *>(w))
-                l->setText(ui(number));
+                l->setText(m_App::UIText(number));
             else if (auto *b = qobject_cast<QAbstractButton *>(w))
-                b->setText(ui(number));
+                b->setText(m_App::UIText(number));
         }
     };
     const auto items = [](QComboBox *box, std::initializer_list<int> numbers) {
         box->clear();
         for (int n : numbers)
-            box->addItem(ui(n));
+            box->addItem(m_App::UIText(n));
     };
     step(__LINE__, [&] {
-        setWindowTitle(ui(116));
-        cmd_OK->setText(ui(1));
-        cmd_Cancel->setText(ui(2));
-        cmd_Apply->setText(ui(117));
+        setWindowTitle(m_App::UIText(116));
+        cmd_OK->setText(m_App::UIText(1));
+        cmd_Cancel->setText(m_App::UIText(2));
+        cmd_Apply->setText(m_App::UIText(117));
     });
     step(__LINE__, [&] {
         cbo_Stil->setEnabled(false);
@@ -1017,7 +1013,7 @@ void f_Settings::Init_Captions()
         cbo_Stil->setEnabled(true);
         cbo_Stil->setCurrentIndex(0);
         for (QLabel *l : lbl_Stil)
-            l->setText(ui(183));
+            l->setText(m_App::UIText(183));
     });
     struct Caption
     {
@@ -1139,7 +1135,7 @@ void f_Settings::InitTree()
         QTreeWidgetItem *item = row.parent == 0
                                     ? new QTreeWidgetItem(tv_Einstellungen)
                                     : new QTreeWidgetItem(nodes[std::size_t(row.parent)]);
-        item->setText(0, ui(row.text));
+        item->setText(0, m_App::UIText(row.text));
         item->setData(0, Qt::UserRole, int(i + 1));
         item->setData(0, Qt::UserRole + 1, QString::fromLatin1(row.key));
         nodes[i + 1] = item;

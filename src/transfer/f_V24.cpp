@@ -5,6 +5,7 @@
 #include "SendJob.h"
 
 #include "core/ErrorTrap.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_Screen.h"
 #include "core/m_UI.h"
@@ -33,11 +34,6 @@ namespace {
 
 constexpr const char *captionsWhere = "frmTermSet.Init_Captions";
 f_V24 *theDialog = nullptr;
-
-QString ui(int number)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
-}
 
 void setBackground(QWidget &widget, const QColor &colour)
 {
@@ -385,44 +381,44 @@ void f_V24::Init_Captions()
 {
     const bool sending = TransferDirection != 0;
     trap::Step(captionsWhere, __LINE__, [&] {
-        setWindowTitle(ui(sending ? 289 : 290));
-        lbl_DataToProcess->setText(ui(sending ? 432 : 406));
+        setWindowTitle(m_App::UIText(sending ? 289 : 290));
+        lbl_DataToProcess->setText(m_App::UIText(sending ? 432 : 406));
     });
     trap::Step(captionsWhere, __LINE__, [&] {
-        cmd_Settings_OK->setText(ui(1));
-        cmd_Settings_Cancel->setText(ui(2));
-        lbl_Configuration->setText(ui(291));
-        cmd_ShowSettings->setText(ui(292));
-        cmd_EditStyle[0]->setText(ui(293));
-        cmd_EditStyle[1]->setText(ui(294));
-        cmd_EditStyle[2]->setText(ui(1));
-        cmd_EditStyle[3]->setText(ui(2));
-        sco_Empfang->setTitle(ui(295));
-        sco_Senden->setTitle(ui(296));
+        cmd_Settings_OK->setText(m_App::UIText(1));
+        cmd_Settings_Cancel->setText(m_App::UIText(2));
+        lbl_Configuration->setText(m_App::UIText(291));
+        cmd_ShowSettings->setText(m_App::UIText(292));
+        cmd_EditStyle[0]->setText(m_App::UIText(293));
+        cmd_EditStyle[1]->setText(m_App::UIText(294));
+        cmd_EditStyle[2]->setText(m_App::UIText(1));
+        cmd_EditStyle[3]->setText(m_App::UIText(2));
+        sco_Empfang->setTitle(m_App::UIText(295));
+        sco_Senden->setTitle(m_App::UIText(296));
     });
     trap::Step(captionsWhere, __LINE__, [&] {
         for (std::size_t i = 0; i < L_R_Set.size(); ++i)
-            L_R_Set[i]->setText(ui(receiveLabelTexts[i]));
+            L_R_Set[i]->setText(m_App::UIText(receiveLabelTexts[i]));
         for (std::size_t i = 0; i < L_S_Set.size(); ++i)
-            L_S_Set[i]->setText(ui(sendLabelTexts[i]));
-        L_R_Set_Strip->setText(ui(309));
-        L_S_Set_FirstLines->setText(ui(310));
-        L_S_Set_LastLines->setText(ui(311));
-        L_S_Set_EOL->setText(ui(313));
-        L_S_Set_Drop->setText(ui(315));
+            L_S_Set[i]->setText(m_App::UIText(sendLabelTexts[i]));
+        L_R_Set_Strip->setText(m_App::UIText(309));
+        L_S_Set_FirstLines->setText(m_App::UIText(310));
+        L_S_Set_LastLines->setText(m_App::UIText(311));
+        L_S_Set_EOL->setText(m_App::UIText(313));
+        L_S_Set_Drop->setText(m_App::UIText(315));
     });
     trap::Step(captionsWhere, __LINE__, [&] {
-        cmd_OK->setText(ui(1));
-        cmd_Cancel->setText(ui(2));
-        L_OpenAnzeige->setText(ui(317));
-        L_OpenAnzeige->setToolTip(ui(408));
-        L_CDAnzeige->setText(ui(393));
-        L_CDAnzeige->setToolTip(ui(409));
-        L_RTSAnzeige->setText(ui(394));
-        L_RTSAnzeige->setToolTip(ui(410));
-        L_CTSAnzeige->setText(ui(395));
-        L_CTSAnzeige->setToolTip(ui(411));
-        lbl_Status->setText(ui(498));
+        cmd_OK->setText(m_App::UIText(1));
+        cmd_Cancel->setText(m_App::UIText(2));
+        L_OpenAnzeige->setText(m_App::UIText(317));
+        L_OpenAnzeige->setToolTip(m_App::UIText(408));
+        L_CDAnzeige->setText(m_App::UIText(393));
+        L_CDAnzeige->setToolTip(m_App::UIText(409));
+        L_RTSAnzeige->setText(m_App::UIText(394));
+        L_RTSAnzeige->setToolTip(m_App::UIText(410));
+        L_CTSAnzeige->setText(m_App::UIText(395));
+        L_CTSAnzeige->setToolTip(m_App::UIText(411));
+        lbl_Status->setText(m_App::UIText(498));
     });
     fillLists();
 }
@@ -480,7 +476,7 @@ void f_V24::ToggleSettingsPanel()
         setDefaultButtons(cmd_Settings_OK, cmd_Settings_Cancel);
     else
         setDefaultButtons(cmd_OK, cmd_Cancel);
-    lbl_Configuration->setText(ui(291));
+    lbl_Configuration->setText(m_App::UIText(291));
 }
 
 void f_V24::cmd_ShowSettings_Click()

@@ -4,6 +4,7 @@
 #include "Reception.h"
 #include "SendJob.h"
 
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 
@@ -16,11 +17,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString ui(int number)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
-}
 
 void setBoxText(QLineEdit *box, const std::string &text)
 {
@@ -137,14 +133,14 @@ void f_V24::cmd_EditStyle_Click(int index)
         cmd_Settings_Cancel->setVisible(on);
     };
     auto endNaming = [&] {
-        lbl_Configuration->setText(ui(291));
+        lbl_Configuration->setText(m_App::UIText(291));
         txt_NewStyle->hide();
         cmd_EditStyle[2]->hide();
         cmd_EditStyle[3]->hide();
     };
     switch (index) {
     case 0:
-        lbl_Configuration->setText(ui(433));
+        lbl_Configuration->setText(m_App::UIText(433));
         showOptions(false);
         txt_NewStyle->clear();
         txt_NewStyle->show();

@@ -6,6 +6,7 @@
 #include "SendJob.h"
 
 #include "core/MainWindowServices.h"
+#include "core/UIText.h"
 #include "core/m_App.h"
 #include "core/m_CCR_Common.h"
 #include "document/f_DOC.h"
@@ -33,11 +34,6 @@ constexpr int notInCodePageText = 2643;
 constexpr int caretFollowMs = 16;
 /// A completed send leaves the dialog open this long after the port has closed.
 constexpr int closeDelayMs = 500;
-
-QString ui(int number)
-{
-    return QString::fromStdString(m_App::LangStr[static_cast<std::size_t>(number)]);
-}
 
 /// The program lines as cm holds them.
 class EditorSource : public transfer::SendSource
@@ -82,9 +78,9 @@ void f_V24::ShowPortProperties(const serial::PortConfig &config)
 
 void f_V24::setStatus(int uiText)
 {
-    QString text = ui(uiText);
+    QString text = m_App::UIText(uiText);
     if (receiver && receiver->nulCount() > 0)
-        text += QStringLiteral("  ") + ui(nulDroppedText) + QLatin1Char(' ') +
+        text += QStringLiteral("  ") + m_App::UIText(nulDroppedText) + QLatin1Char(' ') +
                 QString::number(receiver->nulCount());
     lbl_Status->setText(text);
 }
@@ -132,7 +128,7 @@ void f_V24::startSend()
     connect(job.get(), &transfer::SendJob::lineTaken, this, &f_V24::followCaret);
     connect(job.get(), &transfer::SendJob::waitingForPeer, this, [this] {
         waitingForPeer = true;
-        lbl_Status->setText(ui(waitingForPeerText));
+        lbl_Status->setText(m_App::UIText(waitingForPeerText));
     });
     connect(job.get(), &transfer::SendJob::finished, this, &f_V24::sendFinished);
     job->start();
