@@ -36,6 +36,14 @@ inline AppEnvironment AppEnv;
 inline constexpr int LangStrCount = 3002;
 inline std::array<std::string, LangStrCount> LangStr;
 
+/// UI text n, or the given English words while the table has none for it (tools and
+/// benchmarks that load no UI texts use the same code).
+inline std::string LangStrOr(std::size_t number, std::string_view english)
+{
+    const std::string &text = number < LangStr.size() ? LangStr[number] : LangStr[0];
+    return text.empty() ? std::string(english) : text;
+}
+
 /// Fills LangStr from the UI text file: the ".TXR" beside AppEnv.LanguageFile when it
 /// exists (every text then begins with "[n] "), else the scrambled ".TXC" itself. In
 /// each text "^p" becomes CR LF and "^t" six blanks and a TAB. With neither file it shows

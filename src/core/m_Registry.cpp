@@ -38,20 +38,15 @@ std::int32_t roundToLong(double value)
     return static_cast<std::int32_t>(rounded);
 }
 
-std::string uiText(std::size_t number, const char *english)
-{
-    const std::string &text = m_App::LangStr[number];
-    return text.empty() ? std::string(english) : text;
-}
-
 // A lost write is said once per file and run: a start or an exit makes hundreds of writes.
 void reportLostWrite(const std::string &file, const std::string &reason)
 {
     static std::set<std::string> reported;
     if (!reported.insert(file).second)
         return;
-    m_CCR_Common::MsgBoxW(uiText(2971, "The settings could not be saved, and changes made now "
-                                       "are lost when QUARN ends:") +
+    m_CCR_Common::MsgBoxW(m_App::LangStrOr(2971,
+                                           "The settings could not be saved, and changes made now "
+                                           "are lost when QUARN ends:") +
                               "\r\n" + file + (reason.empty() ? "" : "\r\n" + reason),
                           m_CCR_Common::vbExclamation);
 }
@@ -65,7 +60,7 @@ std::string unreadableBecause(const std::string &path)
     if (::stat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
     if (!S_ISREG(st.st_mode))
-        return uiText(2970, "It is not a regular file.");
+        return m_App::LangStrOr(2970, "It is not a regular file.");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::strerror(errno);
@@ -171,9 +166,10 @@ void ReportUnreadableSettings()
             list += "\r\n" + file + ": " + reason;
     }
     if (!list.empty())
-        m_CCR_Common::MsgBoxW(uiText(2969, "These settings files cannot be read. QUARN runs on "
-                                           "its default settings and leaves the files as they "
-                                           "are:") +
+        m_CCR_Common::MsgBoxW(m_App::LangStrOr(2969,
+                                               "These settings files cannot be read. QUARN runs on "
+                                               "its default settings and leaves the files as they "
+                                               "are:") +
                                   list,
                               m_CCR_Common::vbExclamation);
 }

@@ -287,8 +287,7 @@ std::string withDetail(const std::string &detail, const std::string &text)
 std::string problemText(const ReadProblem &problem)
 {
     const ProblemRow &row = rowOf(problem.Kind);
-    const std::string &text = m_App::LangStr[row.text];
-    return withDetail(problem.Detail, text.empty() ? std::string(row.english) : text);
+    return withDetail(problem.Detail, m_App::LangStrOr(row.text, row.english));
 }
 
 void ReadFrame::problem(std::int32_t lineNo, std::int32_t column, std::string_view line,

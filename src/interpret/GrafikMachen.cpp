@@ -39,15 +39,6 @@ std::size_t indexOfLanguage(std::string_view language)
     return dialects::indexOf(toLower(language));
 }
 
-/// Printable form of raw line bytes for a message.
-// A UI text, or its English words while the UI text table has none (the readers also run
-// in tools that load no UI texts).
-std::string uiText(std::size_t number, const char *english)
-{
-    const std::string &text = m_App::LangStr[number];
-    return text.empty() ? std::string(english) : text;
-}
-
 std::string printable(std::string_view raw)
 {
     std::string out;
@@ -138,21 +129,23 @@ std::string problemReport(const ReadResult &result, const std::vector<std::strin
         return {};
     std::string text;
     for (const std::string &fault : settingFaults)
-        text += uiText(2966, "Setting") + " " + fault + "\n";
+        text += m_App::LangStrOr(2966, "Setting") + " " + fault + "\n";
     if (result.ProblemCount > 0) {
-        text += std::to_string(result.ProblemCount) + " " +
-                (result.ProblemCount == 1 ? uiText(2961, "line was not read as written:")
-                                          : uiText(2962, "lines were not read as written:")) +
-                "\n";
+        text +=
+            std::to_string(result.ProblemCount) + " " +
+            (result.ProblemCount == 1 ? m_App::LangStrOr(2961, "line was not read as written:")
+                                      : m_App::LangStrOr(2962, "lines were not read as written:")) +
+            "\n";
         constexpr std::size_t shown = 10;
         for (std::size_t i = 0; i < result.Problems.size() && i < shown; ++i) {
             const ReadProblem &p = result.Problems[i];
             // A problem of the whole text (a drawing's missing end, the entity kinds it does
             // not read) names no line.
             if (p.LineNo > 0) {
-                text += uiText(2963, "line") + " " + std::to_string(p.LineNo);
+                text += m_App::LangStrOr(2963, "line") + " " + std::to_string(p.LineNo);
                 if (p.Column > 0)
-                    text += ", " + uiText(2964, "column") + " " + std::to_string(p.Column);
+                    text +=
+                        ", " + m_App::LangStrOr(2964, "column") + " " + std::to_string(p.Column);
                 text += ": ";
             }
             text += problemText(p);
@@ -161,7 +154,7 @@ std::string problemReport(const ReadResult &result, const std::vector<std::strin
             text += "\n";
         }
         if (result.ProblemCount > static_cast<std::int64_t>(shown)) {
-            std::string more = uiText(2965, "... and %1 more");
+            std::string more = m_App::LangStrOr(2965, "... and %1 more");
             const std::size_t at = more.find("%1");
             if (at != std::string::npos)
                 more.replace(

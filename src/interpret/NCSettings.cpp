@@ -132,9 +132,7 @@ NCSettings NCSettingsFromValues(const SettingLookup &lookup, const NCSettings &p
         s.NCInvertArc = previous.NCInvertArc;
         if (problems)
             problems->push_back("NCInvertArc: \"" + invert + "\" " +
-                                (m_App::LangStr[2967].empty()
-                                     ? std::string("is not a Boolean value")
-                                     : m_App::LangStr[2967]));
+                                m_App::LangStrOr(2967, "is not a Boolean value"));
     }
 
     s.NCFullCircleArc = number(lookup("NCFullCircleArc")) != 0;
