@@ -12,7 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin tango-icon-theme iso-flags-svg
     clang clang-format
-    locales-all
+    locales-all qt6-translations-l10n
 )
 
 missing=()

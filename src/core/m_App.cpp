@@ -163,6 +163,7 @@ bool LoadLanguageFile()
         return false;
     }
     std::string text = m_Files::ReadTextFile(plain ? txrPath : txcPath);
+    UseQtTranslations(AppEnv.LanguageIndex);
     if (!plain) {
         std::int32_t seed = scrambler::uiTextSeed;
         m_Files::XorScramble(text, seed);

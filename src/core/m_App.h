@@ -49,8 +49,15 @@ inline std::string LangStrOr(std::size_t number, std::string_view english)
 /// each text "^p" becomes CR LF and "^t" six blanks and a TAB. With neither file it shows
 /// the bilingual message and returns false: the caller ends the program at once. A file
 /// of more than 3001 lines (an empty line 3002 after a final CR LF does not count) fills
-/// texts 1 to 3001 and then raises m_VBExtensions::RuntimeError 9.
+/// texts 1 to 3001 and then raises m_VBExtensions::RuntimeError 9. Qt's own texts follow
+/// the texts loaded: UseQtTranslations(AppEnv.LanguageIndex).
 bool LoadLanguageFile();
+
+/// Qt's own texts (standard buttons, file and print dialogs, serial port errors) in the UI
+/// language: Qt's German translations for language 0 (German), Qt's English otherwise.
+/// Called again, it replaces what it installed before. Missing translation files leave
+/// Qt's English texts, unreported: only the look suffers.
+void UseQtTranslations(std::int16_t languageIndex);
 
 /// The UI text of a run-time error number (1805 to 1923 for the numbers the program
 /// knows, 1924 for any other).
@@ -129,6 +136,9 @@ bool ShellOpenAllowed(std::string_view target);
 /// the file's properties. Raises m_VBExtensions::RuntimeError with source "ShowProps":
 /// number 2 for a missing file, 1155 when no file manager answered.
 void ShowProps(std::string_view path, QWidget *owner);
+/// Asks the desktop's file manager (freedesktop FileManager1.ShowItems) to show the file
+/// selected in its folder; true when it answered without an error.
+bool ShowItems(std::string_view path);
 /// The file's address as the file manager is given it: a file URL with every character
 /// but the unreserved ones and "/" percent-encoded, so it holds no "," either.
 std::string PropertiesUri(std::string_view path);

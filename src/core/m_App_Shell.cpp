@@ -63,11 +63,13 @@ std::string PropertiesUri(std::string_view path)
     return "file://" + QUrl::toPercentEncoding(absolute, "/").toStdString();
 }
 
-void ShowProps(std::string_view path, QWidget *owner)
+namespace {
+
+// One call of the desktop's file manager (freedesktop FileManager1) on one file, waited
+// for: true only when the file manager answered without an error. No session bus, no
+// such service and an error reply all give false.
+bool askFileManager(const QString &method, std::string_view path)
 {
-    const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    if (!QFileInfo::exists(file))
-        throw m_VBExtensions::RuntimeError(2, "File not found", "ShowProps");
     // The argument list goes to the program as it is; no command text is ever built.
     QProcess call;
     call.start(QStringLiteral("dbus-send"),
@@ -76,7 +78,7 @@ void ShowProps(std::string_view path, QWidget *owner)
                 QStringLiteral("--dest=org.freedesktop.FileManager1"),
                 QStringLiteral("--type=method_call"),
                 QStringLiteral("/org/freedesktop/FileManager1"),
-                QStringLiteral("org.freedesktop.FileManager1.ShowItemProperties"),
+                QStringLiteral("org.freedesktop.FileManager1.") + method,
                 QStringLiteral("array:string:") + QString::fromStdString(PropertiesUri(path)),
                 QStringLiteral("string:")});
     const bool answered = call.waitForStarted(2000) && call.waitForFinished(5000) &&
@@ -85,10 +87,25 @@ void ShowProps(std::string_view path, QWidget *owner)
         call.kill();
         call.waitForFinished(1000);
     }
-    if (!answered)
+    return answered;
+}
+
+} // namespace
+
+void ShowProps(std::string_view path, QWidget *owner)
+{
+    const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    if (!QFileInfo::exists(file))
+        throw m_VBExtensions::RuntimeError(2, "File not found", "ShowProps");
+    if (!askFileManager(QStringLiteral("ShowItemProperties"), path))
         throw m_VBExtensions::RuntimeError(
             1155, "No application is associated with the specified file for this operation.",
             "ShowProps");
+}
+
+bool ShowItems(std::string_view path)
+{
+    return askFileManager(QStringLiteral("ShowItems"), path);
 }
 
 } // namespace m_App

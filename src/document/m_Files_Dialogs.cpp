@@ -1,6 +1,7 @@
 #include "m_Files_Open.h"
 
 #include "f_DOC.h"
+#include "f_FileProps.h"
 
 #include "core/Dialects.h"
 #include "core/ErrorTrap.h"
@@ -13,14 +14,16 @@
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_UI.h"
+#include "core/m_VBExtensions.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QUrl>
 
 namespace m_Files {
@@ -128,22 +131,24 @@ void OpenFolder()
         if (!active)
             return;
         const std::string path = active->Doc_FileFullName();
+        const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
         if (!FileExists(path)) {
-            m_CCR_Common::MsgBoxW(m_App::LangStr[94], m_CCR_Common::vbCritical, m_App::LangStr[95]);
+            // A saved file whose folder has gone is told so: saving first would not help.
+            if (path.find('/') != std::string::npos && !QFileInfo(folder).isDir())
+                m_CCR_Common::MsgBoxW(m_App::LangStr[2977] + "\r\n" + folder.toStdString(),
+                                      m_CCR_Common::vbCritical, m_App::LangStr[95]);
+            else
+                m_CCR_Common::MsgBoxW(m_App::LangStr[94], m_CCR_Common::vbCritical,
+                                      m_App::LangStr[95]);
             return;
         }
-        // The path travels as one argument of the file manager's own call: no command
-        // text is built from it.
-        const QString uri =
-            QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded);
-        if (!QProcess::startDetached(
-                QStringLiteral("dbus-send"),
-                {QStringLiteral("--session"), QStringLiteral("--dest=org.freedesktop.FileManager1"),
-                 QStringLiteral("--type=method_call"),
-                 QStringLiteral("/org/freedesktop/FileManager1"),
-                 QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                 QStringLiteral("array:string:") + uri, QStringLiteral("string:")}))
-            trap::Report(m_App::GetErrorText(53), "m_Files.OpenFolder", __LINE__);
+        // The file manager shows the file selected; without one the desktop's program for
+        // folders shows the folder.
+        if (m_App::ShowItems(path))
+            return;
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            m_CCR_Common::MsgBoxW(m_App::LangStr[2978], m_CCR_Common::vbExclamation,
+                                  m_App::LangStr[95]);
     } catch (const std::exception &error) {
         trap::Report(error, "m_Files.OpenFolder", __LINE__);
     }
@@ -170,7 +175,18 @@ void mnuProperties_Click()
                                   m_App::LangStr[502]);
             return;
         }
-        m_App::ShowProps(path, m_Screen::MainForm());
+        try {
+            m_App::ShowProps(path, m_Screen::MainForm());
+        } catch (const m_VBExtensions::RuntimeError &error) {
+            // No file manager answered: the program's own box shows the properties.
+            if (error.number() == 1155)
+                f_FileProps::showFor(path, m_Screen::MainForm());
+            else if (error.number() == 2)
+                m_CCR_Common::MsgBoxW(m_App::LangStr[501], m_CCR_Common::vbInformation,
+                                      m_App::LangStr[502]);
+            else
+                throw;
+        }
     } catch (const std::exception &error) {
         trap::Report(error, "MF.mnuProperties_Click", __LINE__);
     }

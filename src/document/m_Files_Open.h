@@ -103,10 +103,14 @@ std::string GetDialectFilter(const std::string &section, const std::string &desc
 int OpenFilterIndex(std::string_view language);
 /// The text after the last "/", at most 999 characters.
 std::string GetFileName(std::string_view path);
-/// The active document's file: shown in the file manager, its path on the clipboard, its
-/// properties. A file that is not there is reported.
+/// The active document's file shown selected by the file manager; where none answers, its
+/// folder opened with the desktop's program for folders. A missing file, a folder that has
+/// gone and a desktop without a program for folders are each reported in a message.
 void OpenFolder();
+/// The active document's path on the clipboard.
 void CopyPathToClipboard();
+/// The active document's properties: the file manager's box, or where none answers the
+/// program's own (f_FileProps). A file that is not there is reported.
 void mnuProperties_Click();
 
 /// The open dialog: given the title, folder, filter and filter index, the chosen path or

@@ -1,5 +1,5 @@
 // The core's globals: the application environment, the UI texts and tables, the program
-// options and the installed main window.
+// options, the installed main window and Qt's own texts (English).
 
 #include "GlobalReset.h"
 
@@ -25,6 +25,7 @@ void coreGlobals(testenv::StartValues &v)
     v.keep(mf::DocCloseCancelled);
     v.keep(mf::AnimationDelay);
     v.also([] { mf::install(nullptr); });
+    v.also([] { m_App::UseQtTranslations(1); });
 }
 
 const testenv::GlobalReset registered(&coreGlobals);
