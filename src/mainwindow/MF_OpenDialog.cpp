@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -25,44 +27,83 @@ QString folderKey(const std::string &folder)
     return QString::fromStdString(folder).trimmed().toUpper();
 }
 
-// Widens the dialog once, when it is first shown, as far as the file list's pane is
-// narrower than it needs (the layout has just given the pane its width): the extra width
-// goes to the pane, the folder list beside it keeps its own. The user may make the dialog
-// smaller again.
-class WidenOnFirstShow : public QObject
+// Keeps the detail view's columns whole: each column at least as wide as its heading (the
+// German ones are wider than Qt's own widths allow for) and, once a folder is listed, the
+// size, type and date columns as wide as what they show; the name column keeps its width.
+// The dialog's first size makes room for every column beside a vertical scroll bar: the
+// extra width goes to the file list, the folder list beside it keeps its own. Once the
+// dialog is shown and its first folder listed, the size is the user's.
+class ColumnFit : public QObject
 {
 public:
-    WidenOnFirstShow(QFileDialog *dialog, QSplitter *splitter, QWidget *pane, int width)
-        : QObject(dialog), dialog(dialog), splitter(splitter), pane(pane), width(width)
+    ColumnFit(QFileDialog *dialog, QSplitter *splitter, QStackedWidget *pane, QTreeView *tree)
+        : QObject(dialog), dialog(dialog), splitter(splitter), pane(pane), tree(tree)
     {
+        QHeaderView *header = tree->header();
+        for (int i = 0; i < header->count(); ++i)
+            widenColumn(i, header->sectionSizeHint(i));
         dialog->installEventFilter(this);
+        if (auto *model = qobject_cast<QFileSystemModel *>(tree->model()))
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
+                // The rows of the listing are in once the model's queued updates have run.
+                QTimer::singleShot(0, this, [this] { listed(); });
+            });
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != dialog || event->type() != QEvent::Show)
-            return false;
-        dialog->removeEventFilter(this);
-        widen();
-        deleteLater();
+        if (watched == dialog && event->type() == QEvent::Show) {
+            dialog->removeEventFilter(this);
+            shown = true;
+            // Before the dialog centres itself on its owner.
+            widenDialog(false);
+            if (loaded)
+                firstSize = false;
+        }
         return false;
     }
 
 private:
-    void widen()
+    void listed()
     {
+        for (int i = 1; i < tree->header()->count(); ++i)
+            widenColumn(i, static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(i));
+        loaded = true;
+        if (shown) {
+            widenDialog(true);
+            firstSize = false;
+        }
+    }
+    void widenColumn(int i, int width)
+    {
+        QHeaderView *header = tree->header();
+        if (!header->isSectionHidden(i) && header->sectionSize(i) < width)
+            header->resizeSection(i, width);
+    }
+    void widenDialog(bool placed)
+    {
+        if (!firstSize)
+            return;
+        QHeaderView *header = tree->header();
+        int width = 2 * tree->frameWidth() +
+                    tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+        for (int i = 0; i < header->count(); ++i) {
+            if (!header->isSectionHidden(i))
+                width += header->sectionSize(i);
+        }
         QWidget *part = pane;
         while (part && part->parentWidget() != splitter)
             part = part->parentWidget();
         const int index = part ? splitter->indexOf(part) : -1;
         int more = width - pane->width();
-        if (index < 0 || more <= 0)
-            return;
         if (const QScreen *screen = dialog->screen())
             more = std::min(more,
                             screen->availableGeometry().width() - dialog->frameGeometry().width());
-        if (more <= 0)
+        if (index < 0 || more <= 0)
             return;
         QList<int> sizes = splitter->sizes();
+        // Placed on the screen already, it grows to both sides and stays where it was.
+        if (placed)
+            dialog->move(dialog->x() - more / 2, dialog->y());
         dialog->resize(dialog->width() + more, dialog->height());
         sizes[index] += more;
         splitter->setSizes(sizes);
@@ -70,32 +111,20 @@ private:
 
     QFileDialog *dialog;
     QSplitter *splitter;
-    QWidget *pane;
-    int width;
+    QStackedWidget *pane;
+    QTreeView *tree;
+    bool shown = false;
+    bool loaded = false;
+    bool firstSize = true;
 };
 
-// The detail view shows every column whole at the dialog's first size: each column at
-// least as wide as its heading (the German ones are longer than Qt's widths allow for),
-// and the dialog wide enough for all of them beside a vertical scroll bar.
 void fitDetailColumns(QFileDialog &dialog)
 {
     auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     auto *pane = dialog.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
     auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
-    if (!tree || !pane || !splitter)
-        return;
-    QHeaderView *header = tree->header();
-    int columns = 0;
-    for (int i = 0; i < header->count(); ++i) {
-        if (header->isSectionHidden(i))
-            continue;
-        const int width = std::max(header->sectionSize(i), header->sectionSizeHint(i));
-        header->resizeSection(i, width);
-        columns += width;
-    }
-    const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
-    const int frame = 2 * tree->frameWidth();
-    new WidenOnFirstShow(&dialog, splitter, pane, columns + scrollBar + frame);
+    if (tree && pane && splitter)
+        new ColumnFit(&dialog, splitter, pane, tree);
 }
 
 } // namespace

@@ -86,19 +86,27 @@ protected:
     {
         const std::string folder = testenv::folders().scratch + "/pick";
         std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/a_rather_long_program_name_of_a_part.nc") << "G0\n";
+        // A size in bytes with four digits and a type named by a long description.
+        std::ofstream(folder + "/a_rather_long_program_name_of_a_part.nc")
+            << std::string(1014, 'G');
         std::unique_ptr<QFileDialog> dialog(
             MF::MakeOpenDialog(nullptr, "NC (*.nc)|*.nc|", 1, "Open", folder, "", "Sample files"));
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        ASSERT_NE(model, nullptr);
+        bool loaded = false;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
         dialog->show();
         dialog->setViewMode(QFileDialog::Detail);
         auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         ASSERT_NE(tree, nullptr);
-        const QDeadlineTimer deadline(5000);
-        while (tree->model()->rowCount(tree->rootIndex()) == 0 && !deadline.hasExpired()) {
+        const QDeadlineTimer deadline(5000); // a safety net, never the expectation
+        while (!loaded && !deadline.hasExpired()) {
             QCoreApplication::processEvents();
             QThread::msleep(10);
         }
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(tree->model()->rowCount(tree->rootIndex()), 1);
         ASSERT_TRUE(tree->isVisible());
         QHeaderView *header = tree->header();
         const int width = tree->viewport()->width();
@@ -113,6 +121,12 @@ protected:
                 << name << " ends outside the view " << width;
             EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i))
                 << name << ": the heading is cut";
+            // What a column shows; a long name may be cut, as it is everywhere.
+            if (i > 0) {
+                EXPECT_GE(header->sectionSize(i),
+                          static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(i))
+                    << name << ": its text is cut";
+            }
         }
         EXPECT_FALSE(tree->horizontalScrollBar()->isVisible()) << language.name;
     }
