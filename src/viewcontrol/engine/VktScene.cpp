@@ -745,6 +745,18 @@ std::int64_t VktLayer::memorySize() const
     return bytes;
 }
 
+std::int64_t VktLayer::heldBytes() const
+{
+    const auto bytes = [](const auto &v) {
+        return static_cast<std::int64_t>(v.capacity() * sizeof(v[0]));
+    };
+    std::int64_t n = static_cast<std::int64_t>(elements_.capacityBytes() + prev_.capacityBytes() +
+                                               movePoints_.capacityBytes());
+    n += bytes(arcPoints_) + bytes(arcs_) + bytes(texts_) + bytes(index_) + bytes(unindexed_) +
+         bytes(colorChanges_);
+    return n;
+}
+
 std::vector<std::int32_t> VktLayer::idsInOrder() const
 {
     std::vector<std::int32_t> ids;

@@ -110,6 +110,9 @@ public:
     std::int32_t count() const { return count_; }
     std::int64_t subCount() const;
     std::int64_t memorySize() const;
+    /// Bytes the layer's arrays hold, spare capacity included (memorySize counts fixed
+    /// sizes per element instead).
+    std::int64_t heldBytes() const;
     double duration() const { return duration_; }
     std::uint32_t indexCapacity() const { return static_cast<std::uint32_t>(index_.size()); }
 
