@@ -57,7 +57,10 @@ protected:
         layer.addMove(0, 0xFFFFFF, vktStyleSolid, width, {x, y, 0}, {x + 20, y, 0}, 0);
     }
 
-    std::vector<std::uint32_t> drawWith(VktLayerCache &c)
+    std::vector<std::uint32_t> drawWith(VktLayerCache &c) { return drawWith(c, layer, 1e9); }
+
+    /// The frame of `l` drawn by `c` up to time `t1`, the rest left out.
+    std::vector<std::uint32_t> drawWith(VktLayerCache &c, VktLayer &l, double t1)
     {
         glViewport(0, 0, kSize, kSize);
         glClearColor(0, 0, 0, 1);
@@ -68,12 +71,12 @@ protected:
         glOrtho(-1, 257, -1, 135, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        c.sync(layer);
+        c.sync(l);
         PenCache pens;
         DrawPass pass;
-        pass.t1 = 1e9;
+        pass.t1 = t1;
         pass.pens = &pens;
-        c.draw(layer, pass);
+        c.draw(l, pass);
         glFinish();
         std::vector<std::uint32_t> pixels(kSize * kSize);
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -100,6 +103,37 @@ protected:
 };
 
 } // namespace
+
+// A time window that ends inside a run draws that run's inside part straight from the
+// layer, chord by chord for the arcs and in stretches of colour: the pixels are those the
+// lists give for the same elements.
+TEST_F(GlLists, a_run_cut_by_the_time_window_draws_what_its_lists_draw)
+{
+    const std::uint32_t inside = VktLayerCache::kChunk + 333;
+    const auto fill = [](VktLayer &l, std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const double x = (i % 512) * 0.5;
+            const double y = (i / 512) * 2.0;
+            const std::uint32_t color = (i / 700) % 2 ? 0xFF00FF : 0x00FFFF;
+            const auto id = static_cast<std::int32_t>(i + 1);
+            if (i % 7 == 3)
+                l.addArc(id, color, vktStyleSolid, 1.0f, {x, y, 0}, vktPlaneXY, 0.7, 0, 180,
+                         i % 2 == 0, 0.0, 30, 1.0);
+            else
+                l.addMove(id, color, vktStyleSolid, 1.0f, {x, y, 0}, {x + 0.4, y + 1.5, 0}, 1.0);
+        }
+    };
+    VktLayer whole;
+    fill(whole, kMoves);
+    VktLayer part;
+    fill(part, inside);
+    cache.sync(whole);
+    // The element `inside` starts where the window ends: it is wholly outside.
+    const double end = cache.startTime(inside);
+    const std::vector<std::uint32_t> cut = drawWith(cache, whole, end);
+    EXPECT_EQ(cut, drawWith(fresh, part, 1e9));
+    EXPECT_NE(cut, drawWith(cache, whole, 1e9));
+}
 
 TEST_F(GlLists, highlight_copy_of_its_own_width_leaves_the_layer_lists_alone)
 {
