@@ -175,7 +175,7 @@ private:
 
     ChunkedArray<Element> elements_;
     ChunkedArray<std::uint32_t> prev_; ///< previous element in list order per slot
-    ChunkedArray<Vec3> movePoints_;    ///< two per move or marker
+    ChunkedArray<Vec3> movePoints_;    ///< start and end per move or marker, shared on a path
     std::vector<Vec3> arcPoints_;      ///< the arcs' polylines, each one run
     std::vector<ArcRef> arcs_;
     std::vector<TextItem> texts_;
