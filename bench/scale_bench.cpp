@@ -10,6 +10,7 @@
 //   start               the window shown, no document
 //   text + reader copy  the editor holds the text and the reader has taken its copy
 //   elements read       the reader is done (its copy still held)
+//   reader copy freed   the document holds the elements, the view is about to be filled
 //   view store filled   every element is in the view, before the first frame
 //   first frame drawn   the frame rendered: draw arrays and GL lists made
 //   idle                the open has returned and the events are handled
@@ -81,6 +82,7 @@ struct Stage
 
 Clock::time_point started;
 std::vector<Stage> stages;
+bool readDone = false;
 
 void mark(const std::string &name)
 {
@@ -99,8 +101,10 @@ public:
     }
     void Progress_Reset() override
     {
-        if (inits > 0 && resets++ == 0)
+        if (inits > 0 && resets++ == 0) {
             mark("elements read");
+            readDone = true;
+        }
     }
 
 private:
@@ -130,6 +134,10 @@ public:
     com::HRESULT Invoke(com::DISPID id, std::uint16_t flags, std::span<const com::Variant> args,
                         com::Variant *result) override
     {
+        if (id == clearAllId && readDone && !cleared) {
+            mark("reader copy freed");
+            cleared = true;
+        }
         const bool first = id == refreshId && !done && engine.scene().moveCount() > 0;
         if (first)
             mark("view store filled");
@@ -144,9 +152,11 @@ public:
 
 private:
     static constexpr com::DISPID refreshId = -550;
+    static constexpr com::DISPID clearAllId = 78;
     com::ComPtr<com::IDispatch> inner;
     vkt::VktControl &engine;
     bool done = false;
+    bool cleared = false;
 };
 
 vkt::VktControl *engine = nullptr;
@@ -237,6 +247,8 @@ int main(int argc, char **argv)
     for (const auto &box : boxes.shown())
         std::printf("message box: %s\n", box.title.c_str());
     std::printf("open returned after %.2f s, drawn and idle after %.2f s\n", returned, idleAt);
+    std::printf("%-36s %s MiB\n", "free, kept by the allocator at idle",
+                mib(static_cast<long long>(mallinfo2().fordblks)).c_str());
     if (!doc || !engine) {
         std::printf("the program did not open with a view\n");
         return 1;

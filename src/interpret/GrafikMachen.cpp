@@ -14,6 +14,7 @@
 
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace interpret {
 
@@ -100,8 +101,11 @@ void readOnce(DocumentSeam &doc, ProgressSink &progress)
     input.HasOldLayers = doc.HasOldLayers();
 
     ReadResult result = reader(input, progress);
-    // The text is no longer needed: free it before the view is filled.
-    input = ReaderInput{};
+    // The text is no longer needed: free it before the view is filled. It is moved out
+    // into a copy that ends here, since assigning an empty input would keep its buffer.
+    {
+        const ReaderInput spent = std::move(input);
+    }
 
     if (!result.AxisTextX.empty() || !result.AxisTextY.empty() || !result.AxisTextZ.empty())
         doc.SetAxisTexts(result.AxisTextX, result.AxisTextY, result.AxisTextZ);
