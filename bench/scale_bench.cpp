@@ -5,8 +5,10 @@
 //   scale_bench [--generate LINES] FILE
 //
 // With --generate the G-code program of LINES moves is written to FILE first (by
-// interpret_bench beside this program). Rows: resident memory (VmRSS), its peak so far
-// (VmHWM) and the heap in use (mallinfo2: arena bytes in use plus mapped blocks) at
+// interpret_bench beside this program). Rows: the time since the start, the processor
+// time (user and system: less moved by other load on the machine), resident memory
+// (VmRSS), its peak so far (VmHWM) and the heap in use (mallinfo2: arena bytes in use plus
+// mapped blocks) at
 //   start               the window shown, no document
 //   text + reader copy  the editor holds the text and the reader has taken its copy
 //   elements read       the reader is done (its copy still held)
@@ -35,6 +37,7 @@
 #include <QMainWindow>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -71,23 +74,35 @@ long long heapBytes()
     return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
+/// Processor time of the process so far (user and system), seconds.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct Stage
 {
     std::string name;
     double seconds = 0;
+    double cpu = 0;
     long long rss = 0;
     long long peak = 0;
     long long heap = 0;
 };
 
 Clock::time_point started;
+double cpuAtStart = 0;
 std::vector<Stage> stages;
 bool readDone = false;
 
 void mark(const std::string &name)
 {
     stages.push_back({name, std::chrono::duration<double>(Clock::now() - started).count(),
-                      statusBytes("VmRSS"), statusBytes("VmHWM"), heapBytes()});
+                      cpuSeconds() - cpuAtStart, statusBytes("VmRSS"), statusBytes("VmHWM"),
+                      heapBytes()});
 }
 
 /// The main window's progress display: its start and first end are the reader's.
@@ -220,6 +235,7 @@ int main(int argc, char **argv)
     showMainFrame(window, QSize(1280, 900));
 
     started = Clock::now();
+    cpuAtStart = cpuSeconds();
     mark("start");
     m_Files::LoadByCommand({path});
     const double returned = std::chrono::duration<double>(Clock::now() - started).count();
@@ -240,10 +256,11 @@ int main(int argc, char **argv)
 
     f_DOC *doc = m_Files::Docs[1].data();
     std::printf("program %s: %lld bytes\n", path.c_str(), fileBytes);
-    std::printf("%-20s %8s %10s %10s %10s\n", "stage", "time s", "RSS MiB", "peak MiB", "heap MiB");
+    std::printf("%-20s %8s %8s %10s %10s %10s\n", "stage", "time s", "CPU s", "RSS MiB", "peak MiB",
+                "heap MiB");
     for (const Stage &s : stages)
-        std::printf("%-20s %8.2f %s  %s  %s\n", s.name.c_str(), s.seconds, mib(s.rss).c_str(),
-                    mib(s.peak).c_str(), mib(s.heap).c_str());
+        std::printf("%-20s %8.2f %8.2f %s  %s  %s\n", s.name.c_str(), s.seconds, s.cpu,
+                    mib(s.rss).c_str(), mib(s.peak).c_str(), mib(s.heap).c_str());
     for (const auto &box : boxes.shown())
         std::printf("message box: %s\n", box.title.c_str());
     std::printf("open returned after %.2f s, drawn and idle after %.2f s\n", returned, idleAt);

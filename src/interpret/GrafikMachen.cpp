@@ -12,6 +12,8 @@
 #include "core/m_App.h"
 #include "platform/AsciiCase.h"
 
+#include <malloc.h>
+
 #include <array>
 #include <exception>
 #include <utility>
@@ -68,6 +70,19 @@ private:
     DocumentSeam &doc;
 };
 
+/// Reads of at least this many elements return the memory freed on the way afterwards.
+constexpr std::int32_t largeRead = 100000;
+
+/// A large read and its drawing free blocks inside the heap on the way (the previous
+/// lists, working buffers of the reader and of the view); the allocator keeps them unless
+/// asked, and a document may stay open for hours.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void readOnce(DocumentSeam &doc, ProgressSink &progress)
 {
     const std::string language = toLower(doc.Language());
@@ -110,10 +125,13 @@ void readOnce(DocumentSeam &doc, ProgressSink &progress)
     if (!result.AxisTextX.empty() || !result.AxisTextY.empty() || !result.AxisTextZ.empty())
         doc.SetAxisTexts(result.AxisTextX, result.AxisTextY, result.AxisTextZ);
     const bool draw = result.Draw;
+    const bool large = result.ED_Count >= largeRead;
     const std::string report = problemReport(result, settingFaults);
     doc.TakeReadResult(std::move(result));
     if (draw)
         doc.Backplot_Draw(doc.BackplotDrawn());
+    if (large)
+        returnFreedMemory();
     progress.Reset();
     if (!report.empty())
         doc.ShowReadProblems(report);
