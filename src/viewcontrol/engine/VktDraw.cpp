@@ -209,11 +209,56 @@ void VktLayerCache::invalidateBucketChunk(Bucket &b, std::uint32_t chunk, bool c
         b.outValid[chunk] = 0;
 }
 
+// --- slot order -------------------------------------------------------------------------
+
+std::uint32_t SlotOrder::ordinalOf(std::uint32_t slot) const
+{
+    if (!written_)
+        return slot < count_ ? slot : VktLayer::npos;
+    return slot < ordinals_.size() ? ordinals_[slot] : VktLayer::npos;
+}
+
+void SlotOrder::push_back(std::uint32_t slot)
+{
+    if (!written_ && slot == count_) {
+        ++count_;
+        return;
+    }
+    if (!written_) {
+        slots_.resize(count_);
+        ordinals_.resize(count_);
+        for (std::uint32_t i = 0; i < count_; ++i)
+            slots_[i] = ordinals_[i] = i;
+        written_ = true;
+    }
+    if (ordinals_.size() <= slot)
+        ordinals_.resize(std::size_t(slot) + 1, VktLayer::npos);
+    ordinals_[slot] = count_;
+    slots_.push_back(slot);
+    ++count_;
+}
+
+void SlotOrder::shrink(std::uint32_t keep)
+{
+    if (keep >= count_)
+        return;
+    if (written_) {
+        for (std::uint32_t i = keep; i < count_; ++i)
+            ordinals_[slots_[i]] = VktLayer::npos;
+        slots_.resize(keep);
+    }
+    count_ = keep;
+}
+
+std::size_t SlotOrder::bytes() const
+{
+    return (slots_.capacity() + ordinals_.capacity()) * sizeof(std::uint32_t);
+}
+
 void VktLayerCache::release()
 {
     releaseGL();
     order_ = {};
-    ordinalOf_ = {};
     endTime_ = {};
     textOrdinals_ = {};
     buckets_ = {};
@@ -225,8 +270,8 @@ void VktLayerCache::release()
 
 std::size_t VktLayerCache::bytes() const
 {
-    std::size_t n = order_.capacity() * 4 + ordinalOf_.capacity() * 4 +
-                    endTime_.capacity() * sizeof(double) + textOrdinals_.capacity() * 4;
+    std::size_t n =
+        order_.bytes() + endTime_.capacity() * sizeof(double) + textOrdinals_.capacity() * 4;
     for (const Bucket &b : buckets_)
         n += b.ordinals.capacity() * 4;
     return n;
@@ -254,8 +299,9 @@ void VktLayerCache::sync(VktLayer &layer)
             invalidateChunk(k, true);
     } else {
         for (std::uint32_t e : layer.colorChanges()) {
-            if (e < ordinalOf_.size() && ordinalOf_[e] != npos)
-                invalidateChunk(ordinalOf_[e] / kChunk, true);
+            const std::uint32_t ordinal = order_.ordinalOf(e);
+            if (ordinal != npos)
+                invalidateChunk(ordinal / kChunk, true);
         }
     }
     layer.takeColorChanges();
@@ -265,7 +311,6 @@ void VktLayerCache::rebuild(VktLayer &layer)
 {
     release();
     const auto n = static_cast<std::size_t>(layer.count());
-    order_.reserve(n);
     endTime_.reserve(n);
     append(layer, layer.head());
     builtStructure_ = layer.structureVersion();
@@ -276,12 +321,7 @@ void VktLayerCache::rebuild(VktLayer &layer)
 void VktLayerCache::truncate(std::uint32_t keep)
 {
     // The elements from ordinal `keep` on were removed from the end of the list.
-    for (std::uint32_t i = keep; i < order_.size(); ++i) {
-        const std::uint32_t e = order_[i];
-        if (e < ordinalOf_.size())
-            ordinalOf_[e] = npos;
-    }
-    order_.resize(keep);
+    order_.shrink(keep);
     endTime_.resize(keep);
     // Only the runs that lose entries of a bucket change for it.
     for (Bucket &b : buckets_) {
@@ -301,14 +341,11 @@ void VktLayerCache::truncate(std::uint32_t keep)
 
 void VktLayerCache::append(const VktLayer &layer, std::uint32_t from)
 {
-    if (ordinalOf_.size() < layer.elementSlots())
-        ordinalOf_.resize(layer.elementSlots(), npos);
     // The runs an append touches are invalidated per bucket as entries go in (see
     // bucketElement); with stale buckets everything is regrouped anyway.
     const bool bucketsCurrent = builtStyle_ == layer.styleVersion();
     for (std::uint32_t e = from; e != npos; e = layer.element(e).next) {
         const auto ordinal = static_cast<std::uint32_t>(order_.size());
-        ordinalOf_[e] = ordinal;
         order_.push_back(e);
         const double before = endTime_.empty() ? 0.0 : endTime_.back();
         endTime_.push_back(before + layer.element(e).duration);

@@ -68,6 +68,36 @@ struct WindowSplit
 enum class WindowCase { Inside, Outside, Partial };
 WindowCase classify(double t0, double t1, double d);
 
+/// The element slot of each list ordinal of a layer, and the way back. While the list runs
+/// through the slots in their order (a layer filled by appends alone, or compacted) slot
+/// and ordinal are the same and nothing is stored; the first element out of that order
+/// writes both tables out.
+class SlotOrder
+{
+public:
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    /// The slot of list ordinal `ordinal` (< size()).
+    std::uint32_t operator[](std::uint32_t ordinal) const
+    {
+        return written_ ? slots_[ordinal] : ordinal;
+    }
+    std::uint32_t back() const { return (*this)[count_ - 1]; }
+    /// The list ordinal of a slot, VktLayer::npos for a slot not in the list.
+    std::uint32_t ordinalOf(std::uint32_t slot) const;
+    /// Adds the slot of the next ordinal.
+    void push_back(std::uint32_t slot);
+    /// Drops the ordinals from `keep` on.
+    void shrink(std::uint32_t keep);
+    std::size_t bytes() const;
+
+private:
+    bool written_ = false;
+    std::uint32_t count_ = 0;
+    std::vector<std::uint32_t> slots_;    ///< per ordinal, once written out
+    std::vector<std::uint32_t> ordinals_; ///< per slot, npos for none, once written out
+};
+
 /// Draw data of one layer, built from it in list order: the list order with the running
 /// times and, per line style and width, the segments (and points) in that order.
 /// Runs of kChunk list ordinals are compiled into GL display lists once, so a frame
@@ -165,9 +195,8 @@ private:
                    const std::vector<std::uint32_t> *randomColors) const;
     void setToolPosition(const VktLayer &layer, const WindowSplit &s, const DrawPass &pass) const;
 
-    std::vector<std::uint32_t> order_;     ///< element slot per list ordinal
-    std::vector<std::uint32_t> ordinalOf_; ///< list ordinal per element slot
-    std::vector<double> endTime_;          ///< running end time per list ordinal
+    SlotOrder order_;             ///< element slot per list ordinal, and back
+    std::vector<double> endTime_; ///< running end time per list ordinal
     std::vector<std::uint32_t> textOrdinals_;
     std::vector<Bucket> buckets_;
     std::uint64_t builtStructure_ = 0;
