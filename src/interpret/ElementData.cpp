@@ -11,14 +11,12 @@
 
 namespace interpret {
 
-LayerName::LayerName(std::string name) : name(std::make_shared<const std::string>(std::move(name)))
-{
-}
+LayerName::LayerName(std::string name) : node(new Node(std::move(name))) {}
 
 const std::string &LayerName::str() const
 {
     static const std::string empty;
-    return name ? *name : empty;
+    return node ? node->text : empty;
 }
 
 std::int32_t ReadResult::elementOfLine(std::int64_t lineNo) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 /// The element list and layer list that every reader fills from a document's text, the
@@ -28,12 +30,27 @@ enum ElementKind : std::int16_t {
 };
 
 /// A layer name shared by the layer's row and by every element of the layer: one string
-/// per layer, not one per element. A default-constructed name reads as "".
+/// per layer, not one per element. A default-constructed name reads as "". The handle is
+/// one pointer to a counted string, since every element carries one.
 class LayerName
 {
 public:
     LayerName() = default;
     explicit LayerName(std::string name);
+    LayerName(const LayerName &other) noexcept : node(other.node) { retain(); }
+    LayerName(LayerName &&other) noexcept : node(other.node) { other.node = nullptr; }
+    LayerName &operator=(const LayerName &other) noexcept
+    {
+        LayerName copy(other);
+        std::swap(node, copy.node);
+        return *this;
+    }
+    LayerName &operator=(LayerName &&other) noexcept
+    {
+        std::swap(node, other.node);
+        return *this;
+    }
+    ~LayerName() { release(); }
 
     const std::string &str() const;
     operator std::string_view() const { return str(); }
@@ -41,30 +58,48 @@ public:
     bool operator==(const LayerName &other) const { return str() == other.str(); }
 
 private:
-    std::shared_ptr<const std::string> name;
+    struct Node
+    {
+        explicit Node(std::string name) : text(std::move(name)) {}
+        std::atomic<std::uint32_t> refs{1};
+        const std::string text;
+    };
+    void retain() const noexcept
+    {
+        if (node)
+            node->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void release() noexcept
+    {
+        if (node && node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete node;
+        node = nullptr;
+    }
+    Node *node = nullptr;
 };
 
 /// One element: a straight move, an arc or a full circle. Coordinates are stored after the
 /// reader's scale factor. Arcs run counterclockwise from Angle1 to Angle2 (degrees, from
 /// +X); a clockwise arc keeps its start in X1/Y1 and its end in X2/Y2 but has its angles
 /// exchanged and Clockwise set. A full circle has Angle1 0 and Angle2 360.
+/// The fields are ordered by size, so that the record has no padding inside.
 struct ElementData
 {
-    std::int16_t Kind = KindEmpty;
-    bool Rapid = false;
-    bool Clockwise = false;
     double X1 = 0, Y1 = 0, Z1 = 0;
     double X2 = 0, Y2 = 0, Z2 = 0;
     double CX = 0, CY = 0, CZ = 0; ///< CZ equals Z1
     double Radius = 0;
     double Angle1 = 0, Angle2 = 0;
-    double Height = 0;           ///< Z2 - Z1 of an arc
-    std::int32_t ToolIndex = 0;  ///< colour index 0..1000 (layer row, capped; DXF colour)
+    double Height = 0; ///< Z2 - Z1 of an arc
+    double Feed = 0;
     LayerName ToolName;          ///< name of the element's layer
+    std::int32_t ToolIndex = 0;  ///< colour index 0..1000 (layer row, capped; DXF colour)
     std::int32_t LayerIndex = 0; ///< row in LayerListe, 0 for an empty slot
     std::int32_t LineNo = 0;     ///< 1-based editor line; the element's id in the view
-    double Feed = 0;
     std::int32_t SpindleSpeed = 0;
+    std::int16_t Kind = KindEmpty;
+    bool Rapid = false;
+    bool Clockwise = false;
 };
 
 /// One row of a layer list.

@@ -12,8 +12,11 @@
 #include "core/m_App.h"
 #include "platform/AsciiCase.h"
 
+#include <malloc.h>
+
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace interpret {
 
@@ -67,6 +70,19 @@ private:
     DocumentSeam &doc;
 };
 
+/// Reads of at least this many elements return the memory freed on the way afterwards.
+constexpr std::int32_t largeRead = 100000;
+
+/// A large read and its drawing free blocks inside the heap on the way (the previous
+/// lists, working buffers of the reader and of the view); the allocator keeps them unless
+/// asked, and a document may stay open for hours.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void readOnce(DocumentSeam &doc, ProgressSink &progress)
 {
     const std::string language = toLower(doc.Language());
@@ -100,16 +116,22 @@ void readOnce(DocumentSeam &doc, ProgressSink &progress)
     input.HasOldLayers = doc.HasOldLayers();
 
     ReadResult result = reader(input, progress);
-    // The text is no longer needed: free it before the view is filled.
-    input = ReaderInput{};
+    // The text is no longer needed: free it before the view is filled. It is moved out
+    // into a copy that ends here, since assigning an empty input would keep its buffer.
+    {
+        const ReaderInput spent = std::move(input);
+    }
 
     if (!result.AxisTextX.empty() || !result.AxisTextY.empty() || !result.AxisTextZ.empty())
         doc.SetAxisTexts(result.AxisTextX, result.AxisTextY, result.AxisTextZ);
     const bool draw = result.Draw;
+    const bool large = result.ED_Count >= largeRead;
     const std::string report = problemReport(result, settingFaults);
     doc.TakeReadResult(std::move(result));
     if (draw)
         doc.Backplot_Draw(doc.BackplotDrawn());
+    if (large)
+        returnFreedMemory();
     progress.Reset();
     if (!report.empty())
         doc.ShowReadProblems(report);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -122,6 +124,24 @@ TEST(GrafikMachen, ReadsSwapsDrawsAndRefreshesInOrder)
     EXPECT_EQ(mainWindow.inits, std::vector<std::int32_t>{3});
     EXPECT_GE(mainWindow.resets, 2);
     EXPECT_FALSE(doc.Reading());
+}
+
+// The reader's copy of a large text is gone before the view is filled: only the
+// document's own text is still mapped then (texts this large have a mapping each).
+TEST(GrafikMachen, TheReadersCopyOfTheTextIsFreedBeforeTheDrawing)
+{
+    FakeDocument doc;
+    doc.text.reserve((48u << 20) + 256);
+    doc.text = "G1 X10\r\n";
+    const std::string comment = "(" + std::string(198, 'c') + ")\r\n";
+    while (doc.text.size() < (48u << 20))
+        doc.text += comment;
+    std::size_t mappedWhileDrawing = 0;
+    doc.onDraw = [&] { mappedWhileDrawing = mallinfo2().hblkhd; };
+    GrafikMachen(doc, "test");
+    ASSERT_EQ(doc.lists.ED_Count, 1);
+    EXPECT_GE(mappedWhileDrawing, doc.text.size());
+    EXPECT_LT(mappedWhileDrawing, doc.text.size() + doc.text.size() / 2);
 }
 
 TEST(GrafikMachen, LanguagesWithoutAReaderOnlyRefreshTheCommands)

@@ -57,7 +57,22 @@ protected:
         layer.addMove(0, 0xFFFFFF, vktStyleSolid, width, {x, y, 0}, {x + 20, y, 0}, 0);
     }
 
-    std::vector<std::uint32_t> drawWith(VktLayerCache &c)
+    std::vector<std::uint32_t> drawWith(VktLayerCache &c) { return drawWith(c, layer, 1e9); }
+
+    /// The frame of `l` drawn by `c` up to time `t1`, the rest left out.
+    std::vector<std::uint32_t> drawWith(VktLayerCache &c, VktLayer &l, double t1)
+    {
+        clearFrame();
+        c.sync(l);
+        PenCache pens;
+        DrawPass pass;
+        pass.t1 = t1;
+        pass.pens = &pens;
+        c.draw(l, pass);
+        return readFrame();
+    }
+
+    static void clearFrame()
     {
         glViewport(0, 0, kSize, kSize);
         glClearColor(0, 0, 0, 1);
@@ -68,12 +83,10 @@ protected:
         glOrtho(-1, 257, -1, 135, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        c.sync(layer);
-        PenCache pens;
-        DrawPass pass;
-        pass.t1 = 1e9;
-        pass.pens = &pens;
-        c.draw(layer, pass);
+    }
+
+    static std::vector<std::uint32_t> readFrame()
+    {
         glFinish();
         std::vector<std::uint32_t> pixels(kSize * kSize);
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -100,6 +113,122 @@ protected:
 };
 
 } // namespace
+
+// The plain way to draw a layer: every segment on its own, in list order, with its
+// element's colour, style and width.
+void drawPlainly(const VktLayer &l, std::uint32_t count = UINT32_MAX)
+{
+    for (std::uint32_t e = l.head(); e != VktLayer::npos && count > 0;
+         e = l.element(e).next, --count) {
+        const VktLayer::Element &el = l.element(e);
+        int factor = 1;
+        std::uint16_t pattern = 0xFFFF;
+        lineStipple(el.style, factor, pattern);
+        if (pattern == 0xFFFF) {
+            glDisable(GL_LINE_STIPPLE);
+        } else {
+            glLineStipple(factor, pattern);
+            glEnable(GL_LINE_STIPPLE);
+        }
+        glColor3ub(el.color & 0xFF, (el.color >> 8) & 0xFF, (el.color >> 16) & 0xFF);
+        glLineWidth(el.width);
+        glBegin(GL_LINES);
+        const auto vertex = [](Vec3 p) {
+            glVertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+        };
+        if (el.kind() == ElementKind::Arc) {
+            const Vec3 *pts = l.arcPoints(el);
+            for (std::uint32_t j = 0; j + 1 < l.arc(el).count; ++j) {
+                vertex(pts[j]);
+                vertex(pts[j + 1]);
+            }
+        } else {
+            vertex(l.moveStart(el));
+            vertex(l.moveEnd(el));
+        }
+        glEnd();
+    }
+    glDisable(GL_LINE_STIPPLE);
+}
+
+// The cached drawing gives the pixels of the plain one: paths whose moves meet, colour
+// changes along a path, arcs, a wide pen, stippled moves (whose pattern starts afresh with
+// every move), in lists and in runs a time window cuts and in more colours than a list
+// keeps stretches for.
+TEST_F(GlLists, the_cached_drawing_is_the_plain_one)
+{
+    VktLayer l;
+    std::int32_t id = 0;
+    const auto path = [&](double y, std::int32_t style, float width, std::uint32_t colors) {
+        double x = 2;
+        for (int i = 0; i < 120; ++i) {
+            const double nx = x + 0.75 + (i % 3) * 0.5;
+            const double ny = y + (i % 2) * 3.0;
+            const std::uint32_t color = colors == 1 ? 0x00FFFF : (0x102030u * (i % colors)) | 0x40;
+            if (i % 11 == 5) {
+                l.addArc(++id, color, style, width, {x + 1, ny, 0}, vktPlaneXY, 1.0, 180, 0, true,
+                         0, 30, 1.0);
+                x += 2;
+            } else {
+                l.addMove(++id, color, style, width, {x, y + ((i + 1) % 2) * 3.0, 0}, {nx, ny, 0},
+                          1.0);
+                x = nx;
+            }
+        }
+    };
+    path(5, vktStyleSolid, 1.0f, 1);
+    path(25, vktStyleSolid, 1.0f, 7);
+    path(45, vktStyleSolid, 3.0f, 1);
+    path(65, vktStyleDot, 1.0f, 1);
+    path(85, vktStyleDashDot, 2.0f, 3);
+    path(105, vktStyleSolid, 1.0f, 97); // more stretches than a list keeps: colour per vertex
+    clearFrame();
+    drawPlainly(l);
+    const std::vector<std::uint32_t> plain = readFrame();
+    EXPECT_EQ(drawWith(cache, l, 1e9), plain);
+    EXPECT_EQ(drawWith(cache, l, 1e9), plain) << "from the kept lists";
+
+    // A window that ends where the last element starts cuts the run: all the others are
+    // drawn straight from the layer.
+    fresh.sync(l);
+    const std::uint32_t last = fresh.ordinals() - 1;
+    const std::vector<std::uint32_t> cut = drawWith(fresh, l, fresh.startTime(last));
+    clearFrame();
+    drawPlainly(l, last);
+    EXPECT_EQ(cut, readFrame());
+    EXPECT_NE(cut, plain);
+}
+
+// A time window that ends inside a run draws that run's inside part straight from the
+// layer, chord by chord for the arcs and in stretches of colour: the pixels are those the
+// lists give for the same elements.
+TEST_F(GlLists, a_run_cut_by_the_time_window_draws_what_its_lists_draw)
+{
+    const std::uint32_t inside = VktLayerCache::kChunk + 333;
+    const auto fill = [](VktLayer &l, std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const double x = (i % 512) * 0.5;
+            const double y = (i / 512) * 2.0;
+            const std::uint32_t color = (i / 700) % 2 ? 0xFF00FF : 0x00FFFF;
+            const auto id = static_cast<std::int32_t>(i + 1);
+            if (i % 7 == 3)
+                l.addArc(id, color, vktStyleSolid, 1.0f, {x, y, 0}, vktPlaneXY, 0.7, 0, 180,
+                         i % 2 == 0, 0.0, 30, 1.0);
+            else
+                l.addMove(id, color, vktStyleSolid, 1.0f, {x, y, 0}, {x + 0.4, y + 1.5, 0}, 1.0);
+        }
+    };
+    VktLayer whole;
+    fill(whole, kMoves);
+    VktLayer part;
+    fill(part, inside);
+    cache.sync(whole);
+    // The element `inside` starts where the window ends: it is wholly outside.
+    const double end = cache.startTime(inside);
+    const std::vector<std::uint32_t> cut = drawWith(cache, whole, end);
+    EXPECT_EQ(cut, drawWith(fresh, part, 1e9));
+    EXPECT_NE(cut, drawWith(cache, whole, 1e9));
+}
 
 TEST_F(GlLists, highlight_copy_of_its_own_width_leaves_the_layer_lists_alone)
 {

@@ -231,6 +231,36 @@ TEST(LayerCache, removing_the_end_cuts_the_arrays_without_a_rebuild)
     EXPECT_TRUE(bucketOrdinals(cache, vktStyleSolid, 1.0f).empty());
 }
 
+// A layer filled by appends alone keeps no order table; the first slot out of order
+// (an append after a cut at the end) writes it out, and both ways stay right.
+TEST(SlotOrder, stores_nothing_while_slots_run_in_order)
+{
+    constexpr std::uint32_t npos = VktLayer::npos;
+    SlotOrder order;
+    for (std::uint32_t slot = 0; slot < 5; ++slot)
+        order.push_back(slot);
+    EXPECT_EQ(order.bytes(), 0u);
+    EXPECT_EQ(order.size(), 5u);
+    EXPECT_EQ(order[3], 3u);
+    EXPECT_EQ(order.ordinalOf(4), 4u);
+    EXPECT_EQ(order.ordinalOf(5), npos);
+
+    order.shrink(3); // slots 3 and 4 removed from the end, not reused
+    EXPECT_EQ(order.ordinalOf(3), npos);
+    order.push_back(5);
+    order.push_back(6);
+    EXPECT_GT(order.bytes(), 0u);
+    const std::vector<std::uint32_t> slots = {order[0], order[1], order[2], order[3], order[4]};
+    EXPECT_EQ(slots, (std::vector<std::uint32_t>{0, 1, 2, 5, 6}));
+    const std::vector<std::uint32_t> ordinals = {
+        order.ordinalOf(0), order.ordinalOf(2), order.ordinalOf(3), order.ordinalOf(4),
+        order.ordinalOf(5), order.ordinalOf(6), order.ordinalOf(99)};
+    EXPECT_EQ(ordinals, (std::vector<std::uint32_t>{0, 2, npos, npos, 3, 4, npos}));
+    order.shrink(4);
+    EXPECT_EQ(order.ordinalOf(6), npos);
+    EXPECT_EQ(order.back(), 5u);
+}
+
 TEST(LineStyle, patterns_of_the_styles)
 {
     const struct

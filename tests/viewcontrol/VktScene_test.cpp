@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -200,6 +201,67 @@ TEST(LayerRemove, many_removals_compact_without_changing_order)
     EXPECT_LE(layer.elementSlots(), 2000u);
     EXPECT_NE(layer.findById(2995), VktLayer::npos);
     EXPECT_EQ(layer.element(layer.findById(2995)).id, 2995);
+}
+
+// A path stores each point once where a move starts on the end of the one before; every
+// move, marker and arc still reads back its own start and end, bit for bit, also after the
+// removals that compact the layer.
+TEST(LayerPoints, a_connected_path_shares_its_points_and_reads_back_as_added)
+{
+    struct Added
+    {
+        Vec3 a, b;
+        bool marker;
+    };
+    const double negativeZero = -0.0;
+    const std::vector<Added> added = {
+        {{0, 0, 0}, {1, 0, 0}, false},
+        {{1, 0, 0}, {1, 2, 0}, false},            // joins
+        {{1, 2, 0}, {1, 2, 0}, true},             // a marker on the path end joins too
+        {{1, 2, 0}, {5, 5, 5}, false},            // joins the marker
+        {{5, 5, negativeZero}, {0, 0, 0}, false}, // starts elsewhere
+        {{0, 0, 0}, {0, 0, negativeZero}, false}, // joins
+        {{0, 0, 0}, {3, 3, 3}, false},            // +0 is not the -0 before: its own point
+    };
+    VktLayer layer;
+    std::int32_t id = 0;
+    for (const Added &m : added) {
+        if (m.marker)
+            layer.addMarker(++id, 0, 1.0f, m.a, 0);
+        else
+            layer.addMove(++id, 0, vktStyleSolid, 1.0f, m.a, m.b, 0);
+        if (id == 3)
+            layer.addArc(100, 0, vktStyleSolid, 1.0f, {1, 2, 0}, vktPlaneXY, 1, 0, 90, false, 0, 30,
+                         0);
+    }
+    const auto same = [](Vec3 p, Vec3 q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+    const auto check = [&](const char *when) {
+        for (std::int32_t i = 1; i <= id; ++i) {
+            const VktLayer::Element &e = layer.element(layer.findById(i));
+            const Added &m = added[static_cast<std::size_t>(i - 1)];
+            EXPECT_TRUE(same(layer.moveStart(e), m.a)) << when << " start of " << i;
+            EXPECT_TRUE(same(layer.moveEnd(e), m.marker ? m.a : m.b)) << when << " end of " << i;
+        }
+    };
+    check("added");
+
+    // Enough removals to compact: the survivors are stored afresh.
+    for (std::int32_t extra = 1000; extra < 4000; ++extra)
+        layer.addMove(extra, 0, vktStyleSolid, 1.0f, {9, 9, 9}, {9, 9, 9}, 0);
+    const std::size_t slots = layer.elementSlots();
+    layer.removeRange(1000, 4000);
+    EXPECT_LT(layer.elementSlots(), slots);
+    check("compacted");
+
+    // What it saves: a path of 40,000 moves holds less than as many moves apart.
+    VktLayer path;
+    VktLayer apart;
+    for (int i = 0; i < 40000; ++i) {
+        const double x = i;
+        path.addMove(i + 1, 0, vktStyleSolid, 1.0f, {x, 0, 0}, {x + 1, 0, 0}, 0);
+        apart.addMove(i + 1, 0, vktStyleSolid, 1.0f, {x, 1, 0}, {x + 0.5, 1, 0}, 0);
+    }
+    EXPECT_LT(path.heldBytes(), apart.heldBytes());
 }
 
 TEST(LayerBounds, texts_count_their_anchor_and_tool_changes_nothing)

@@ -314,7 +314,7 @@ public:
     const std::vector<std::uint8_t> &frameBuffer() const;
     int frameWidth() const;
     int frameHeight() const;
-    /// Bytes held by the per-layer draw arrays (the copy made for drawing).
+    /// Bytes held by the per-layer draw data (list order, times and segment lists).
     std::size_t drawCacheBytes() const;
     /// Waits until GL has finished all drawing of the view (benchmarks).
     void finishGL();

@@ -18,11 +18,6 @@ namespace {
 
 constexpr std::uint32_t npos = VktLayer::npos;
 
-std::uint32_t rgbaOf(std::uint32_t color)
-{
-    return (color & 0x00FFFFFFu) | 0xFF000000u;
-}
-
 float safeWidth(float w)
 {
     return (w > 0 && std::isfinite(w)) ? w : 1.0f;
@@ -31,6 +26,12 @@ float safeWidth(float w)
 void vertex(Vec3 p)
 {
     glVertex3d(p.x, p.y, p.z);
+}
+
+// A vertex of the cached runs: in single precision, as GL keeps them.
+void floatVertex(Vec3 p)
+{
+    glVertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
 }
 
 Vec3 lerp(Vec3 a, Vec3 b, double f)
@@ -208,14 +209,56 @@ void VktLayerCache::invalidateBucketChunk(Bucket &b, std::uint32_t chunk, bool c
         b.outValid[chunk] = 0;
 }
 
+// --- slot order -------------------------------------------------------------------------
+
+std::uint32_t SlotOrder::ordinalOf(std::uint32_t slot) const
+{
+    if (!written_)
+        return slot < count_ ? slot : VktLayer::npos;
+    return slot < ordinals_.size() ? ordinals_[slot] : VktLayer::npos;
+}
+
+void SlotOrder::push_back(std::uint32_t slot)
+{
+    if (!written_ && slot == count_) {
+        ++count_;
+        return;
+    }
+    if (!written_) {
+        slots_.resize(count_);
+        ordinals_.resize(count_);
+        for (std::uint32_t i = 0; i < count_; ++i)
+            slots_[i] = ordinals_[i] = i;
+        written_ = true;
+    }
+    if (ordinals_.size() <= slot)
+        ordinals_.resize(std::size_t(slot) + 1, VktLayer::npos);
+    ordinals_[slot] = count_;
+    slots_.push_back(slot);
+    ++count_;
+}
+
+void SlotOrder::shrink(std::uint32_t keep)
+{
+    if (keep >= count_)
+        return;
+    if (written_) {
+        for (std::uint32_t i = keep; i < count_; ++i)
+            ordinals_[slots_[i]] = VktLayer::npos;
+        slots_.resize(keep);
+    }
+    count_ = keep;
+}
+
+std::size_t SlotOrder::bytes() const
+{
+    return (slots_.capacity() + ordinals_.capacity()) * sizeof(std::uint32_t);
+}
+
 void VktLayerCache::release()
 {
     releaseGL();
-    xyz_ = {};
-    rgba_ = {};
-    firstVertex_ = {};
     order_ = {};
-    ordinalOf_ = {};
     endTime_ = {};
     textOrdinals_ = {};
     buckets_ = {};
@@ -227,12 +270,10 @@ void VktLayerCache::release()
 
 std::size_t VktLayerCache::bytes() const
 {
-    std::size_t n = xyz_.capacity() * sizeof(float) + rgba_.capacity() * 4 +
-                    firstVertex_.capacity() * 4 + order_.capacity() * 4 +
-                    ordinalOf_.capacity() * 4 + endTime_.capacity() * sizeof(double) +
-                    textOrdinals_.capacity() * 4;
+    std::size_t n =
+        order_.bytes() + endTime_.capacity() * sizeof(double) + textOrdinals_.capacity() * 4;
     for (const Bucket &b : buckets_)
-        n += b.indices.capacity() * 4 + b.ordinals.capacity() * 4;
+        n += b.ordinals.capacity() * 4;
     return n;
 }
 
@@ -252,17 +293,15 @@ void VktLayerCache::sync(VktLayer &layer)
     layer.takeKeptPrefix();
     if (layer.styleVersion() != builtStyle_)
         rebuildBuckets(layer);
+    // The lists take the colours from the layer when they are next compiled.
     if (layer.allColorsChanged()) {
-        for (std::uint32_t e : order_)
-            fillColor(layer, e);
         for (std::uint32_t k = 0; k * kChunk < order_.size(); ++k)
             invalidateChunk(k, true);
     } else {
         for (std::uint32_t e : layer.colorChanges()) {
-            if (e < firstVertex_.size() && e < ordinalOf_.size() && ordinalOf_[e] != npos) {
-                fillColor(layer, e);
-                invalidateChunk(ordinalOf_[e] / kChunk, true);
-            }
+            const std::uint32_t ordinal = order_.ordinalOf(e);
+            if (ordinal != npos)
+                invalidateChunk(ordinal / kChunk, true);
         }
     }
     layer.takeColorChanges();
@@ -272,10 +311,7 @@ void VktLayerCache::rebuild(VktLayer &layer)
 {
     release();
     const auto n = static_cast<std::size_t>(layer.count());
-    order_.reserve(n);
     endTime_.reserve(n);
-    xyz_.reserve(n * 6);
-    rgba_.reserve(n * 2);
     append(layer, layer.head());
     builtStructure_ = layer.structureVersion();
     // The colour list described the old arrays; the new ones hold the current colours.
@@ -284,28 +320,9 @@ void VktLayerCache::rebuild(VktLayer &layer)
 
 void VktLayerCache::truncate(std::uint32_t keep)
 {
-    // The elements from ordinal `keep` on were removed from the end of the list; their
-    // slots are not reused before the layer empties, so their vertex starts still tell
-    // where the kept vertices end.
-    std::size_t vertexEnd = rgba_.size();
-    for (std::uint32_t i = keep; i < order_.size(); ++i) {
-        const std::uint32_t e = order_[i];
-        if (e < firstVertex_.size() && firstVertex_[e] != npos) {
-            vertexEnd = std::min<std::size_t>(vertexEnd, firstVertex_[e]);
-            break;
-        }
-    }
-    for (std::uint32_t i = keep; i < order_.size(); ++i) {
-        const std::uint32_t e = order_[i];
-        if (e < firstVertex_.size())
-            firstVertex_[e] = npos;
-        if (e < ordinalOf_.size())
-            ordinalOf_[e] = npos;
-    }
-    order_.resize(keep);
+    // The elements from ordinal `keep` on were removed from the end of the list.
+    order_.shrink(keep);
     endTime_.resize(keep);
-    xyz_.resize(vertexEnd * 3);
-    rgba_.resize(vertexEnd);
     // Only the runs that lose entries of a bucket change for it.
     for (Bucket &b : buckets_) {
         const auto at = static_cast<std::size_t>(
@@ -315,7 +332,6 @@ void VktLayerCache::truncate(std::uint32_t keep)
                 invalidateBucketChunk(b, k, false);
         }
         b.ordinals.resize(at);
-        b.indices.resize(at * (b.points ? 1 : 2));
     }
     textOrdinals_.erase(std::lower_bound(textOrdinals_.begin(), textOrdinals_.end(), keep),
                         textOrdinals_.end());
@@ -325,17 +341,11 @@ void VktLayerCache::truncate(std::uint32_t keep)
 
 void VktLayerCache::append(const VktLayer &layer, std::uint32_t from)
 {
-    if (firstVertex_.size() < layer.elementSlots())
-        firstVertex_.resize(layer.elementSlots(), npos);
-    if (ordinalOf_.size() < layer.elementSlots())
-        ordinalOf_.resize(layer.elementSlots(), npos);
     // The runs an append touches are invalidated per bucket as entries go in (see
     // bucketElement); with stale buckets everything is regrouped anyway.
     const bool bucketsCurrent = builtStyle_ == layer.styleVersion();
     for (std::uint32_t e = from; e != npos; e = layer.element(e).next) {
         const auto ordinal = static_cast<std::uint32_t>(order_.size());
-        addElementVertices(layer, e);
-        ordinalOf_[e] = ordinal;
         order_.push_back(e);
         const double before = endTime_.empty() ? 0.0 : endTime_.back();
         endTime_.push_back(before + layer.element(e).duration);
@@ -344,65 +354,6 @@ void VktLayerCache::append(const VktLayer &layer, std::uint32_t from)
         builtTail_ = e;
     }
     builtCount_ = layer.count();
-}
-
-void VktLayerCache::addElementVertices(const VktLayer &layer, std::uint32_t e)
-{
-    const VktLayer::Element &el = layer.element(e);
-    const auto push = [&](Vec3 p) {
-        xyz_.push_back(static_cast<float>(p.x));
-        xyz_.push_back(static_cast<float>(p.y));
-        xyz_.push_back(static_cast<float>(p.z));
-        rgba_.push_back(rgbaOf(el.color));
-    };
-    const auto first = static_cast<std::uint32_t>(rgba_.size());
-    switch (el.kind()) {
-    case ElementKind::Move:
-        firstVertex_[e] = first;
-        push(layer.moveStart(el));
-        push(layer.moveEnd(el));
-        break;
-    case ElementKind::Marker:
-        firstVertex_[e] = first;
-        push(layer.moveStart(el));
-        break;
-    case ElementKind::Arc: {
-        firstVertex_[e] = first;
-        const Vec3 *pts = layer.arcPoints(el);
-        const std::uint32_t n = layer.arc(el).count;
-        for (std::uint32_t i = 0; i < n; ++i)
-            push(pts[i]);
-        break;
-    }
-    case ElementKind::Text:
-    case ElementKind::ToolChange:
-        break;
-    }
-}
-
-void VktLayerCache::fillColor(const VktLayer &layer, std::uint32_t e)
-{
-    if (e >= firstVertex_.size() || firstVertex_[e] == npos)
-        return;
-    const VktLayer::Element &el = layer.element(e);
-    std::uint32_t n = 0;
-    switch (el.kind()) {
-    case ElementKind::Move:
-        n = 2;
-        break;
-    case ElementKind::Marker:
-        n = 1;
-        break;
-    case ElementKind::Arc:
-        n = layer.arc(el).count;
-        break;
-    default:
-        return;
-    }
-    const std::uint32_t first = firstVertex_[e];
-    if (first + n > rgba_.size())
-        return;
-    std::fill(rgba_.begin() + first, rgba_.begin() + first + n, rgbaOf(el.color));
 }
 
 VktLayerCache::Bucket &VktLayerCache::bucketFor(bool points, std::int32_t style, float width)
@@ -424,15 +375,12 @@ void VktLayerCache::bucketElement(const VktLayer &layer, std::uint32_t ordinal, 
     switch (el.kind()) {
     case ElementKind::Move: {
         Bucket &b = bucketFor(false, el.style, el.width);
-        b.indices.push_back(firstVertex_[e]);
-        b.indices.push_back(firstVertex_[e] + 1);
         b.ordinals.push_back(ordinal);
         invalidateBucketChunk(b, ordinal / kChunk, false);
         break;
     }
     case ElementKind::Marker: {
         Bucket &b = bucketFor(true, el.style, el.width);
-        b.indices.push_back(firstVertex_[e]);
         b.ordinals.push_back(ordinal);
         invalidateBucketChunk(b, ordinal / kChunk, false);
         break;
@@ -442,11 +390,7 @@ void VktLayerCache::bucketElement(const VktLayer &layer, std::uint32_t ordinal, 
         if (n < 2)
             break;
         Bucket &b = bucketFor(false, el.style, el.width);
-        for (std::uint32_t j = 0; j + 1 < n; ++j) {
-            b.indices.push_back(firstVertex_[e] + j);
-            b.indices.push_back(firstVertex_[e] + j + 1);
-            b.ordinals.push_back(ordinal);
-        }
+        b.ordinals.insert(b.ordinals.end(), n - 1, ordinal);
         invalidateBucketChunk(b, ordinal / kChunk, false);
         break;
     }
@@ -508,20 +452,39 @@ WindowSplit VktLayerCache::split(double t0, double t1) const
 
 // --- drawing -------------------------------------------------------------------------
 
-void VktLayerCache::drawEntries(const Bucket &b, std::size_t lo, std::size_t hi, bool own,
-                                const std::vector<std::uint32_t> *colors)
+void VktLayerCache::drawEntries(const VktLayer &layer, const Bucket &b, std::size_t lo,
+                                std::size_t hi, bool own,
+                                const std::vector<std::uint32_t> *colors) const
 {
     if (hi <= lo)
         return;
-    if (own) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors ? colors->data() : rgba_.data());
+    // The vertices come from the layer: an entry is one segment (or point) of the element
+    // of its ordinal, and the entries of an arc are its chords in order.
+    std::size_t chord = 0;
+    for (std::size_t k = lo; k > 0 && b.ordinals[k - 1] == b.ordinals[lo]; --k)
+        ++chord;
+    glBegin(b.points ? GL_POINTS : GL_LINES);
+    for (std::size_t i = lo; i < hi; ++i) {
+        const std::uint32_t ordinal = b.ordinals[i];
+        if (i > lo)
+            chord = b.ordinals[i - 1] == ordinal ? chord + 1 : 0;
+        const VktLayer::Element &el = layer.element(order_[ordinal]);
+        if (own) {
+            const std::uint32_t c = colors ? (*colors)[ordinal] : el.color;
+            glColor4ub(static_cast<GLubyte>(c & 0xFF), static_cast<GLubyte>((c >> 8) & 0xFF),
+                       static_cast<GLubyte>((c >> 16) & 0xFF), 255);
+        }
+        if (el.kind() == ElementKind::Arc) {
+            const Vec3 *pts = layer.arcPoints(el);
+            floatVertex(pts[chord]);
+            floatVertex(pts[chord + 1]);
+        } else {
+            floatVertex(layer.moveStart(el));
+            if (!b.points)
+                floatVertex(layer.moveEnd(el));
+        }
     }
-    const std::size_t per = b.points ? 1 : 2;
-    glDrawElements(b.points ? GL_POINTS : GL_LINES, static_cast<GLsizei>((hi - lo) * per),
-                   GL_UNSIGNED_INT, b.indices.data() + lo * per);
-    if (own)
-        glDisableClientState(GL_COLOR_ARRAY);
+    glEnd();
 }
 
 std::pair<std::size_t, std::size_t> VktLayerCache::chunkEntries(const Bucket &b,
@@ -534,7 +497,7 @@ std::pair<std::size_t, std::size_t> VktLayerCache::chunkEntries(const Bucket &b,
             static_cast<std::size_t>(hi - b.ordinals.begin())};
 }
 
-void VktLayerCache::callOutChunk(Bucket &b, std::uint32_t chunk)
+void VktLayerCache::callOutChunk(const VktLayer &layer, Bucket &b, std::uint32_t chunk)
 {
     if (b.outLists.size() <= chunk) {
         b.outLists.resize(chunk + 1, 0);
@@ -546,7 +509,7 @@ void VktLayerCache::callOutChunk(Bucket &b, std::uint32_t chunk)
             b.outLists[chunk] = glGenLists(1);
         if (b.outLists[chunk] != 0) {
             glNewList(b.outLists[chunk], GL_COMPILE);
-            drawEntries(b, lo, hi, false, nullptr);
+            drawEntries(layer, b, lo, hi, false, nullptr);
             glEndList();
         }
         b.outValid[chunk] = 1;
@@ -555,7 +518,7 @@ void VktLayerCache::callOutChunk(Bucket &b, std::uint32_t chunk)
         glCallList(b.outLists[chunk]);
 }
 
-void VktLayerCache::compileOwnChunk(Bucket &b, std::uint32_t chunk)
+void VktLayerCache::compileOwnChunk(const VktLayer &layer, Bucket &b, std::uint32_t chunk)
 {
     OwnLists &own = b.own[chunk];
     deleteOwnLists(own, true);
@@ -563,13 +526,11 @@ void VktLayerCache::compileOwnChunk(Bucket &b, std::uint32_t chunk)
     own.valid = true;
     if (hi <= lo)
         return;
-    // A segment takes the colour of its last vertex under flat shading (a point of its
-    // only one), so that vertex tells the stretches apart.
-    const std::size_t per = b.points ? 1 : 2;
+    // Every segment of an element has the element's colour.
     std::vector<std::size_t> starts;
     bool tooMany = false;
     for (std::size_t i = lo; i < hi; ++i) {
-        const std::uint32_t color = rgba_[b.indices[i * per + per - 1]] & 0x00FFFFFFu;
+        const std::uint32_t color = layer.element(order_[b.ordinals[i]]).color & 0x00FFFFFFu;
         if (!own.colors.empty() && own.colors.back() == color)
             continue;
         if (own.colors.size() == kMaxStretches) {
@@ -583,7 +544,7 @@ void VktLayerCache::compileOwnChunk(Bucket &b, std::uint32_t chunk)
         own.colors.clear();
         own.arrayList = glGenLists(1);
         glNewList(own.arrayList, GL_COMPILE);
-        drawEntries(b, lo, hi, true, nullptr);
+        drawEntries(layer, b, lo, hi, true, nullptr);
         glEndList();
         return;
     }
@@ -591,18 +552,19 @@ void VktLayerCache::compileOwnChunk(Bucket &b, std::uint32_t chunk)
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
         const unsigned list = glGenLists(1);
         glNewList(list, GL_COMPILE);
-        drawEntries(b, starts[k], starts[k + 1], false, nullptr);
+        drawEntries(layer, b, starts[k], starts[k + 1], false, nullptr);
         glEndList();
         own.lists.push_back(list);
     }
 }
 
-void VktLayerCache::callOwnChunk(Bucket &b, std::uint32_t chunk, PenCache &pens)
+void VktLayerCache::callOwnChunk(const VktLayer &layer, Bucket &b, std::uint32_t chunk,
+                                 PenCache &pens)
 {
     if (b.own.size() <= chunk)
         b.own.resize(chunk + 1);
     if (!b.own[chunk].valid)
-        compileOwnChunk(b, chunk);
+        compileOwnChunk(layer, b, chunk);
     const OwnLists &own = b.own[chunk];
     if (own.arrayList != 0) {
         glCallList(own.arrayList);
@@ -615,8 +577,8 @@ void VktLayerCache::callOwnChunk(Bucket &b, std::uint32_t chunk, PenCache &pens)
     }
 }
 
-void VktLayerCache::drawRange(std::uint32_t from, std::uint32_t to, bool own, const DrawPass &pass,
-                              const std::vector<std::uint32_t> *colors)
+void VktLayerCache::drawRange(const VktLayer &layer, std::uint32_t from, std::uint32_t to, bool own,
+                              const DrawPass &pass, const std::vector<std::uint32_t> *colors)
 {
     if (from >= to)
         return;
@@ -640,18 +602,18 @@ void VktLayerCache::drawRange(std::uint32_t from, std::uint32_t to, bool own, co
             glLineWidth(safeWidth(b.width));
         if (colors) {
             // Random colours are drawn once each: no list is worth making.
-            drawEntries(b, lo, hi, own, colors);
+            drawEntries(layer, b, lo, hi, own, colors);
         } else {
             // Whole runs come from their display list, the cut runs at the two ends of
-            // the range from the arrays.
+            // the range straight from the layer.
             for (std::uint32_t k = from / kChunk; k * kChunk < to; ++k) {
                 const std::uint32_t cs = k * kChunk;
                 const std::uint32_t ce = std::min(cs + kChunk, n);
                 if (cs >= from && ce <= to) {
                     if (own)
-                        callOwnChunk(b, k, *pass.pens);
+                        callOwnChunk(layer, b, k, *pass.pens);
                     else
-                        callOutChunk(b, k);
+                        callOutChunk(layer, b, k);
                     continue;
                 }
                 const std::uint32_t a = std::max(from, cs);
@@ -660,7 +622,7 @@ void VktLayerCache::drawRange(std::uint32_t from, std::uint32_t to, bool own, co
                     std::lower_bound(b.ordinals.begin(), b.ordinals.end(), a) - b.ordinals.begin());
                 const auto h = static_cast<std::size_t>(
                     std::lower_bound(b.ordinals.begin(), b.ordinals.end(), z) - b.ordinals.begin());
-                drawEntries(b, l, h, own, nullptr);
+                drawEntries(layer, b, l, h, own, nullptr);
             }
         }
         if (own)
@@ -846,40 +808,25 @@ double VktLayerCache::draw(const VktLayer &layer, const DrawPass &pass)
     }
 
     std::vector<std::uint32_t> randomByOrdinal;
-    std::vector<std::uint32_t> randomByVertex;
     if (pass.random) {
         std::minstd_rand generator(pass.randomSeed == 0 ? 1u : pass.randomSeed);
         randomByOrdinal.resize(order_.size());
-        randomByVertex.resize(rgba_.size());
         for (std::size_t i = 0; i < order_.size(); ++i) {
             const std::uint32_t r1 = generator() % 256u;
             const std::uint32_t r2 = generator() % 256u;
             const std::uint32_t r3 = generator() % 256u;
             randomByOrdinal[i] = (r1 << 16) + (r2 << 8) + r3;
         }
-        for (std::size_t i = 0; i < order_.size(); ++i) {
-            const std::uint32_t e = order_[i];
-            const std::uint32_t first = firstVertex_[e];
-            if (first == npos)
-                continue;
-            const VktLayer::Element &el = layer.element(e);
-            std::uint32_t n = el.kind() == ElementKind::Move  ? 2
-                              : el.kind() == ElementKind::Arc ? layer.arc(el).count
-                                                              : 1;
-            for (std::uint32_t v = first; v < first + n && v < randomByVertex.size(); ++v)
-                randomByVertex[v] = rgbaOf(randomByOrdinal[i]);
-        }
     }
 
     const WindowSplit s = split(pass.t0, pass.t1);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, xyz_.data());
     if (pass.outStyle != vktStyleInvisible) {
-        drawRange(0, s.partFirst, false, pass, nullptr);
-        drawRange(s.partEnd, static_cast<std::uint32_t>(order_.size()), false, pass, nullptr);
+        drawRange(layer, 0, s.partFirst, false, pass, nullptr);
+        drawRange(layer, s.partEnd, static_cast<std::uint32_t>(order_.size()), false, pass,
+                  nullptr);
     }
-    drawRange(s.insideFirst, s.insideEnd, true, pass, pass.random ? &randomByVertex : nullptr);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    drawRange(layer, s.insideFirst, s.insideEnd, true, pass,
+              pass.random ? &randomByOrdinal : nullptr);
 
     for (std::uint32_t i = s.partFirst; i < s.partEnd; ++i) {
         if (i >= s.insideFirst && i < s.insideEnd)

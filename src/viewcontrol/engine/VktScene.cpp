@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace vkt {
@@ -28,6 +29,21 @@ bool finite(Vec3 p)
 std::uint32_t pack(ElementKind kind, std::uint32_t payload)
 {
     return (static_cast<std::uint32_t>(kind) << 29) | (payload & kMaxPayload);
+}
+
+// Stores the start and end of a move; returns the index of its start, the end follows
+// it. A move that starts on the last point stored (the path goes on, bit for bit) shares
+// that point, so a connected path costs one point per move.
+std::uint32_t pushMovePoints(ChunkedArray<Vec3> &points, Vec3 a, Vec3 b)
+{
+    const auto size = static_cast<std::uint32_t>(points.size());
+    if (size > 0 && std::memcmp(&points[size - 1], &a, sizeof a) == 0) {
+        points.push_back(b);
+        return size - 1;
+    }
+    points.push_back(a);
+    points.push_back(b);
+    return size;
 }
 
 // Memory each element kind accounts for, as the control reports it.
@@ -177,9 +193,7 @@ void VktLayer::addMove(std::int32_t id, std::uint32_t color, std::int32_t style,
         e.style = style;
         e.width = width;
         e.duration = speed > 0 ? length(b - a) / speed : 0.0;
-        e.data = pack(ElementKind::Move, static_cast<std::uint32_t>(movePoints_.size()));
-        movePoints_.push_back(a);
-        movePoints_.push_back(b);
+        e.data = pack(ElementKind::Move, pushMovePoints(movePoints_, a, b));
         pushElement(e);
     } catch (const std::bad_alloc &) {
         movePoints_.shrink(firstPoint);
@@ -612,9 +626,8 @@ void VktLayer::compact()
             switch (el.kind()) {
             case ElementKind::Move:
             case ElementKind::Marker:
-                el.data = pack(el.kind(), static_cast<std::uint32_t>(movePoints.size()));
-                movePoints.push_back(moveStart(elements_[e]));
-                movePoints.push_back(moveEnd(elements_[e]));
+                el.data = pack(el.kind(), pushMovePoints(movePoints, moveStart(elements_[e]),
+                                                         moveEnd(elements_[e])));
                 break;
             case ElementKind::Arc: {
                 const ArcRef &ref = arcs_[el.payload()];
@@ -743,6 +756,18 @@ std::int64_t VktLayer::memorySize() const
         }
     }
     return bytes;
+}
+
+std::int64_t VktLayer::heldBytes() const
+{
+    const auto bytes = [](const auto &v) {
+        return static_cast<std::int64_t>(v.capacity() * sizeof(v[0]));
+    };
+    std::int64_t n = static_cast<std::int64_t>(elements_.capacityBytes() + prev_.capacityBytes() +
+                                               movePoints_.capacityBytes());
+    n += bytes(arcPoints_) + bytes(arcs_) + bytes(texts_) + bytes(index_) + bytes(unindexed_) +
+         bytes(colorChanges_);
+    return n;
 }
 
 std::vector<std::int32_t> VktLayer::idsInOrder() const

@@ -110,6 +110,9 @@ public:
     std::int32_t count() const { return count_; }
     std::int64_t subCount() const;
     std::int64_t memorySize() const;
+    /// Bytes the layer's arrays hold, spare capacity included (memorySize counts fixed
+    /// sizes per element instead).
+    std::int64_t heldBytes() const;
     double duration() const { return duration_; }
     std::uint32_t indexCapacity() const { return static_cast<std::uint32_t>(index_.size()); }
 
@@ -172,7 +175,7 @@ private:
 
     ChunkedArray<Element> elements_;
     ChunkedArray<std::uint32_t> prev_; ///< previous element in list order per slot
-    ChunkedArray<Vec3> movePoints_;    ///< two per move or marker
+    ChunkedArray<Vec3> movePoints_;    ///< start and end per move or marker, shared on a path
     std::vector<Vec3> arcPoints_;      ///< the arcs' polylines, each one run
     std::vector<ArcRef> arcs_;
     std::vector<TextItem> texts_;
