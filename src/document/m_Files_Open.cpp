@@ -247,6 +247,9 @@ Load loadText(f_DOC &doc, const std::string &path, const std::string &extension,
     std::function<bool(std::size_t, std::size_t)> between;
     if (bytes.size() >= OpenProgressBytes) {
         progress = std::make_unique<OpenProgress>(path);
+        // The editor is drawn once the open is done: a very long line takes long to lay
+        // out, and the box must stay answerable while the program is read.
+        doc.Editor().SetRedraw(false);
         between = [box = progress.get()](std::size_t done, std::size_t total) {
             return box->loaded(done, total);
         };
@@ -432,10 +435,13 @@ void openNow(const std::string &path)
         setCaption(*doc, m_Screen::FensterTitle(path));
         StoreFileTime(path, slot);
         line = __LINE__;
-        if (progress)
+        if (progress) {
             interpret::GrafikMachen(*doc, "m_Files.doOpen", *progress);
-        else
+            if (doc)
+                doc->Editor().SetRedraw(true);
+        } else {
             doc->GrafikMachen("m_Files.doOpen");
+        }
         // A cancel that came while the view was filled (no step of the reading followed).
         if (progress && progress->cancelled())
             throw OpenCancelled{};

@@ -507,6 +507,7 @@ TEST_F(OpenFiles, aLongOpenShowsItsProgressAndOpensTheTextByteForByte)
     EXPECT_EQ(doc(1)->Editor().TextBytes(), text);
     EXPECT_FALSE(doc(1)->Changed());
     EXPECT_FALSE(doc(1)->Editor().CanUndo()) << "the load is no edit";
+    EXPECT_TRUE(doc(1)->Editor().Redraw()) << "drawn once the open is done";
     EXPECT_GT(fakeOf(1).count("AddMoveEx"), 1000u) << "read and drawn";
     EXPECT_EQ(m_Registry::INIGet("Recent", "0"), path);
     EXPECT_TRUE(boxes->shown().empty()) << titlesOf(boxes->shown());
