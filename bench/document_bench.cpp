@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +197,23 @@ int openOne(const std::string &path)
     const double idle = std::chrono::duration<double>(Clock::now() - start).count();
     report("open", path, before, memoryNow(), shown, idle);
     std::printf("  %d lines\n", doc->Editor().LineCount());
+    // Then the editor as the user scrolls it: a repaint, the End key, Ctrl+Home, each
+    // painted.
+    const auto timed = [&](const char *what, const std::function<void()> &action) {
+        const auto from = Clock::now();
+        action();
+        doc->Editor().viewport()->repaint();
+        std::printf("  %s %.3f s\n", what,
+                    std::chrono::duration<double>(Clock::now() - from).count());
+    };
+    const auto key = [&](int code, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
+        QApplication::sendEvent(&doc->Editor(), &press);
+    };
+    timed("repaint", [] {});
+    timed("End", [&] { key(Qt::Key_End, Qt::NoModifier); });
+    timed("Ctrl+Home", [&] { key(Qt::Key_Home, Qt::ControlModifier); });
+    timed("Page Down", [&] { key(Qt::Key_PageDown, Qt::NoModifier); });
     return 0;
 }
 

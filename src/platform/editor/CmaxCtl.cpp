@@ -290,8 +290,15 @@ void CmaxCtl::endLoad(std::int32_t count)
     sci(Base::SCI_SETSAVEPOINT);
     forcedModified = false;
     highlightHandle = -1;
-    sci(Base::SCI_GOTOPOS, 0);
-    sci(Base::SCI_CHOOSECARETX);
+    sci(Base::SCI_SETEMPTYSELECTION, 0);
+    sci(Base::SCI_SETFIRSTVISIBLELINE, 0);
+    sci(Base::SCI_SETXOFFSET, 0);
+    // The caret's x is found by laying its line out as a whole, which a first line beyond
+    // the plain limit is spared here: it is laid out when it is first drawn, once the
+    // load is over.
+    const long plain = lexer->plainLineLength();
+    if (plain <= 0 || sci(Base::SCI_LINELENGTH, 0) <= plain)
+        sci(Base::SCI_CHOOSECARETX);
     if (loadReadOnly)
         sci(Base::SCI_SETREADONLY, 1);
     characters = count;
