@@ -152,6 +152,7 @@ bool linesAccepted(const std::string &path, std::string_view bytes)
 constexpr int progressTitle = 2945;
 constexpr int loadingStage = 2946;
 constexpr int readingStage = 2947;
+constexpr int drawingStage = 2948;
 constexpr int cancelButton = 2;
 
 /// The user cancelled the open in its progress box.
@@ -161,8 +162,9 @@ struct OpenCancelled
 
 /// The progress of a long open in a box over the main window, modal to it, with Cancel.
 /// The editor's load fills the first tenth of the bar, the reading of the program the
-/// rest. The box shows itself once the open has taken half a second; a cancel ends the
-/// open at its next step.
+/// next eight, the drawing of its toolpath (which tells no progress) the last. The box
+/// shows itself once the open has taken half a second; a cancel ends the open at its
+/// next step, or when the drawing is done.
 class OpenProgress final : public interpret::ProgressSink
 {
 public:
@@ -201,16 +203,27 @@ public:
     void Show(std::int32_t value) override
     {
         const double part = static_cast<double>(std::clamp(value, 0, lines)) / lines;
-        step(loadSteps + static_cast<int>((steps - loadSteps) * part));
+        step(loadSteps + static_cast<int>((drawSteps - loadSteps) * part));
         // The reading has no way out of its own: it ends here, and the open discards the
         // document it was made for.
         if (cancelled())
             throw OpenCancelled{};
     }
 
+    /// The reading ends (and once more when the drawing has ended).
+    void Reset() override
+    {
+        if (drawing)
+            return;
+        drawing = true;
+        stage(drawingStage);
+        step(drawSteps);
+    }
+
 private:
     static constexpr int steps = 1000;
     static constexpr int loadSteps = 100;
+    static constexpr int drawSteps = 900;
 
     void stage(int text) { box->setLabelText(m_App::UIText(text) + QStringLiteral("\n") + file); }
     void step(int value)
@@ -224,6 +237,7 @@ private:
     QString file;
     std::unique_ptr<QProgressDialog> box;
     std::int32_t lines = 1;
+    bool drawing = false;
 };
 
 enum class Load { Done, Failed, Declined, Cancelled };

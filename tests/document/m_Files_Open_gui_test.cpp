@@ -475,6 +475,7 @@ struct LongOpens
         m_App::LangStr[2945] = "Opening";
         m_App::LangStr[2946] = "Loading";
         m_App::LangStr[2947] = "Reading";
+        m_App::LangStr[2948] = "Drawing";
     }
     ~LongOpens()
     {
@@ -511,9 +512,9 @@ TEST_F(OpenFiles, aLongOpenShowsItsProgressAndOpensTheTextByteForByte)
     EXPECT_GT(fakeOf(1).count("AddMoveEx"), 1000u) << "read and drawn";
     EXPECT_EQ(m_Registry::INIGet("Recent", "0"), path);
     EXPECT_TRUE(boxes->shown().empty()) << titlesOf(boxes->shown());
-    ASSERT_GE(stages.size(), 3u);
-    EXPECT_EQ(stages.front(), "Loading");
-    EXPECT_EQ(stages.back(), "Reading");
+    // The stages in their order, each seen at least once.
+    stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
+    EXPECT_EQ(stages, (std::vector<std::string>{"Loading", "Reading", "Drawing"}));
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     for (QWidget *top : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QProgressDialog *>(top) && top->isVisible()) << "the box is gone";
@@ -527,8 +528,8 @@ TEST_F(OpenFiles, aCancelledOpenLeavesNothingAndTheOtherDocumentsAsTheyWere)
     ASSERT_EQ(DocCount, 1);
     const std::string firstRecent = m_Registry::INIGet("Recent", "0");
     const std::string path = writeFile("big.nc", bigProgram(1024 * 1024));
-    // Cancelled at the first step of the load, and at the first step of the reading.
-    for (const char *stage : {"Loading", "Reading"}) {
+    // Cancelled at the first step of the load, of the reading, of the drawing.
+    for (const char *stage : {"Loading", "Reading", "Drawing"}) {
         SCOPED_TRACE(stage);
         int steps = 0;
         m_Files::OpenProgressStep = [&](QProgressDialog &box) {
