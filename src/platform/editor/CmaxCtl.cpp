@@ -191,7 +191,8 @@ void CmaxCtl::SetText(std::string_view utf8)
 
 void CmaxCtl::SetTextBytes(std::string_view cp1252Bytes)
 {
-    SetTextBytes(cp1252Bytes, cp1252Bytes.size(), {});
+    // In pieces as well: no copy of the whole text in UTF-8 is made.
+    SetTextBytes(cp1252Bytes, 1024 * 1024, {});
 }
 
 // The text goes in piece by piece, each converted on its own, so that no second copy of
@@ -297,7 +298,7 @@ void CmaxCtl::endLoad(std::int32_t count)
     // the plain limit is spared here: it is laid out when it is first drawn, once the
     // load is over.
     const long plain = lexer->plainLineLength();
-    if (plain <= 0 || sci(Base::SCI_LINELENGTH, 0) <= plain)
+    if (plain <= 0 || sci(Base::SCI_GETLINEENDPOSITION, 0) <= plain)
         sci(Base::SCI_CHOOSECARETX);
     if (loadReadOnly)
         sci(Base::SCI_SETREADONLY, 1);

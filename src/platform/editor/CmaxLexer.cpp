@@ -94,7 +94,10 @@ void Lexer::styleLines(long firstLine, long lastLine)
         return;
     }
 
-    if (plainLength > 0 && firstLine == lastLine && length > plainLength) {
+    if (plainLength > 0 && firstLine == lastLine &&
+        sci(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(firstLine)) -
+                startPos >
+            plainLength) {
         // One line beyond the limit, asked for on its own (the usual way for such a line:
         // it fills the screen): plain, without a class buffer of its size.
         sci(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), Text);
