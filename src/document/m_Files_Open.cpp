@@ -451,14 +451,15 @@ void openNow(const std::string &path)
         line = __LINE__;
         if (progress) {
             interpret::GrafikMachen(*doc, "m_Files.doOpen", *progress);
+            // A cancel that came while the view was filled (no step of the reading
+            // followed): the editor of the discarded window is never drawn.
+            if (progress->cancelled())
+                throw OpenCancelled{};
             if (doc)
                 doc->Editor().SetRedraw(true);
         } else {
             doc->GrafikMachen("m_Files.doOpen");
         }
-        // A cancel that came while the view was filled (no step of the reading followed).
-        if (progress && progress->cancelled())
-            throw OpenCancelled{};
         const bool large = progress != nullptr;
         progress.reset();
         m_RecentFiles::Recent_Store("Recent", path, 0);
