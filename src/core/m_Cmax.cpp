@@ -163,6 +163,9 @@ void ApplyEditorSettings(CmaxCtl &editor)
     editor.SetFontName(name);
     editor.SetFontSize(
         std::clamp(m_Strings::Val(m_Registry::INIGet(Section, "FontSize")), 4.0, 26.0));
+    // A line beyond the long-line limit of the open question is shown uncoloured.
+    editor.SetPlainLineLength(
+        std::max(0, m_Registry::INIGetLong("Window", "LongLineChars", 100000)));
 }
 
 void ToggleWhiteSpace()

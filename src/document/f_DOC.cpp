@@ -473,13 +473,29 @@ bool f_DOC::HandleShortcut(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
-void f_DOC::LoadText(const std::string &cp1252)
+bool f_DOC::LoadText(const std::string &cp1252,
+                     const std::function<bool(std::size_t done, std::size_t total)> &between)
 {
+    // Fifty steps, each of at least 64 KB.
+    const std::size_t piece = std::max<std::size_t>(cp1252.size() / 50, 64 * 1024);
     const bool wasChanged = changed;
     loadingText = true;
-    editor->SetTextBytes(cp1252);
+    bool complete = true;
+    if (between) {
+        // A close asked for meanwhile waits for the end of the load.
+        PumpGuard guard(*this);
+        complete = editor->SetTextBytes(cp1252, piece, [&](std::size_t done, std::size_t total) {
+            loadPumping = true;
+            const bool goOn = between(done, total);
+            loadPumping = false;
+            return goOn;
+        });
+    } else {
+        editor->SetTextBytes(cp1252);
+    }
     loadingText = false;
     SetChanged(wasChanged);
+    return complete;
 }
 
 void f_DOC::onChange()

@@ -168,8 +168,12 @@ public:
     interpret::ProgressSink &Progress() override;
     void RefreshCommands(const std::string &callerLabel) override;
 
-    /// A loaded text: it becomes the editor's text without counting as an edit.
-    void LoadText(const std::string &cp1252);
+    /// A loaded text: it becomes the editor's text without counting as an edit. With
+    /// `between`, the text goes in in pieces and between(done, total) runs after each (a
+    /// progress display); the caret is not followed meanwhile. False when between stopped
+    /// the load.
+    bool LoadText(const std::string &cp1252,
+                  const std::function<bool(std::size_t done, std::size_t total)> &between = {});
 
     /// Follows the activation of the sub-window that holds this window.
     void AttachTo(QMdiSubWindow &sub);
@@ -290,6 +294,8 @@ private:
     bool hasOldLayers = false;
     interpret::NCSettings ncSettings;
     bool loadingText = false;
+    /// The message loop runs between the pieces of a load.
+    bool loadPumping = false;
     bool arranging = false;
     bool splitting = false;
 

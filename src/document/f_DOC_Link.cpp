@@ -29,6 +29,10 @@ using platform::CmaxCtl;
 
 void f_DOC::Cmax_SelChange(CmaxCtl *control)
 {
+    // Between the pieces of a load the text is half there; the open handles the caret
+    // once the whole text is in.
+    if (loadPumping)
+        return;
     if (InSelChange) {
         // Not handled inside the running change, but once more after it: a caret that
         // moved on meanwhile (keys held down) must not stay shown on the line it left.

@@ -5,6 +5,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/MainWindowServices.h"
+#include "core/UIText.h"
 #include "core/clsWaitCursor.h"
 #include "core/m_App.h"
 #include "core/m_App_Languages.h"
@@ -14,6 +15,7 @@
 #include "core/m_Screen.h"
 #include "core/m_Strings.h"
 #include "core/m_VBExtensions.h"
+#include "interpret/GrafikMachen.h"
 #include "platform/AtomicFile.h"
 #include "platform/editor/CmaxCtl.h"
 
@@ -21,11 +23,13 @@
 #include <QDebug>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 
 #include <sys/stat.h>
@@ -143,11 +147,106 @@ bool linesAccepted(const std::string &path, std::string_view bytes)
     return largeFileAccepted(path, bytes.size(), m_App::LangStr[longLineText]);
 }
 
-enum class Load { Done, Failed, Declined };
+// The box that shows the progress of a long open: its title and its two stages.
+constexpr int progressTitle = 2945;
+constexpr int loadingStage = 2946;
+constexpr int readingStage = 2947;
+constexpr int drawingStage = 2948;
+constexpr int cancelButton = 2;
 
-/// Loads the file's text into the document. Failed with the error text when it could not
-/// be read; Declined when the user chose not to load a large file.
-Load loadText(f_DOC &doc, const std::string &path, const std::string &extension, std::string &error)
+/// The user cancelled the open in its progress box.
+struct OpenCancelled
+{
+};
+
+/// The progress of a long open in a box over the main window, modal to it, with Cancel.
+/// The editor's load fills the first tenth of the bar, the reading of the program the
+/// next eight, the drawing of its toolpath (which tells no progress) the last. The box
+/// shows itself once the open has taken half a second; a cancel ends the open at its
+/// next step, or when the drawing is done.
+class OpenProgress final : public interpret::ProgressSink
+{
+public:
+    explicit OpenProgress(const std::string &path) : file(QString::fromStdString(path))
+    {
+        box = std::make_unique<QProgressDialog>(m_Screen::MainForm());
+        box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+        box->setWindowTitle(m_App::UIText(progressTitle));
+        box->setCancelButtonText(m_App::UIText(cancelButton));
+        box->setAutoReset(false);
+        box->setAutoClose(false);
+        box->setRange(0, steps);
+        box->setMinimumDuration(500);
+        stage(loadingStage);
+        box->setValue(0);
+    }
+    OpenProgress(const OpenProgress &) = delete;
+    OpenProgress &operator=(const OpenProgress &) = delete;
+
+    bool cancelled() const { return box->wasCanceled(); }
+
+    /// One piece of the editor's load is in; false once the user cancelled.
+    bool loaded(std::size_t done, std::size_t total)
+    {
+        step(static_cast<int>(loadSteps * static_cast<double>(done) /
+                              static_cast<double>(std::max<std::size_t>(total, 1))));
+        return !cancelled();
+    }
+
+    void Init(std::int32_t total) override
+    {
+        lines = std::max(total, 1);
+        stage(readingStage);
+        step(loadSteps);
+    }
+    void Show(std::int32_t value) override
+    {
+        const double part = static_cast<double>(std::clamp(value, 0, lines)) / lines;
+        step(loadSteps + static_cast<int>((drawSteps - loadSteps) * part));
+        // The reading has no way out of its own: it ends here, and the open discards the
+        // document it was made for.
+        if (cancelled())
+            throw OpenCancelled{};
+    }
+
+    /// The reading ends (and once more when the drawing has ended).
+    void Reset() override
+    {
+        if (drawing)
+            return;
+        drawing = true;
+        stage(drawingStage);
+        step(drawSteps);
+    }
+
+private:
+    static constexpr int steps = 1000;
+    static constexpr int loadSteps = 100;
+    static constexpr int drawSteps = 900;
+
+    void stage(int text) { box->setLabelText(m_App::UIText(text) + QStringLiteral("\n") + file); }
+    void step(int value)
+    {
+        box->setValue(value);
+        if (OpenProgressStep)
+            OpenProgressStep(*box);
+        QCoreApplication::processEvents();
+    }
+
+    QString file;
+    std::unique_ptr<QProgressDialog> box;
+    std::int32_t lines = 1;
+    bool drawing = false;
+};
+
+enum class Load { Done, Failed, Declined, Cancelled };
+
+/// Loads the file's text into the document; a file of OpenProgressBytes or more gets the
+/// progress box (once the questions are answered) and goes in in pieces. Failed with the
+/// error text when it could not be read; Declined when the user chose not to load a large
+/// file; Cancelled when the user cancelled the load.
+Load loadText(f_DOC &doc, const std::string &path, const std::string &extension,
+              std::unique_ptr<OpenProgress> &progress, std::string &error)
 {
     if (!sizeAccepted(path))
         return Load::Declined;
@@ -158,16 +257,29 @@ Load loadText(f_DOC &doc, const std::string &path, const std::string &extension,
     }
     if (!linesAccepted(path, bytes))
         return Load::Declined;
+    std::function<bool(std::size_t, std::size_t)> between;
+    if (bytes.size() >= OpenProgressBytes) {
+        progress = std::make_unique<OpenProgress>(path);
+        // The editor is drawn once the open is done: a very long line takes long to lay
+        // out, and the box must stay answerable while the program is read.
+        doc.Editor().SetRedraw(false);
+        between = [box = progress.get()](std::size_t done, std::size_t total) {
+            return box->loaded(done, total);
+        };
+    }
+    bool complete = true;
     if (extension == "dxf") {
         doc.Editor().setEnabled(false);
-        doc.LoadText(AsciiText(std::move(bytes)));
+        complete = doc.LoadText(AsciiText(std::move(bytes)), between);
         doc.Editor().setEnabled(true);
     } else if (m_Strings::IsHPGLExtension(extension)) {
-        doc.LoadText(SplitHPGLCommands(bytes));
+        const std::string lines = SplitHPGLCommands(bytes);
+        bytes = std::string();
+        complete = doc.LoadText(lines, between);
     } else {
-        doc.LoadText(bytes);
+        complete = doc.LoadText(bytes, between);
     }
-    return Load::Done;
+    return complete ? Load::Done : Load::Cancelled;
 }
 
 /// Creates the window of a new document in slot k and puts it into the main window.
@@ -235,6 +347,7 @@ void openNow(const std::string &path)
     OpenTurn turn;
     QPointer<f_DOC> opening; // the window this open made, while it is not complete
     std::int32_t openingSerial = 0;
+    std::unique_ptr<OpenProgress> progress; // the box of a long open
     try {
         const std::string extension = ExtensionOf(path);
         line = __LINE__;
@@ -313,17 +426,21 @@ void openNow(const std::string &path)
         line = __LINE__;
         clsWaitCursor wait;
         std::string error;
-        if (const Load loaded = loadText(*doc, path, extension, error); loaded != Load::Done) {
-            // A document that could not be loaded is not kept: its slot is free again.
+        if (const Load loaded = loadText(*doc, path, extension, progress, error);
+            loaded != Load::Done) {
+            // A document that could not be loaded is not kept: its slot is free again. A
+            // cancelled one goes without a word: the user asked for it.
             if (loaded == Load::Failed)
                 MsgBoxW(error + "\r\n" + path, vbExclamation, m_App::LangStr[cannotOpenTitle]);
-            discard(*doc, serial);
+            if (doc)
+                discard(*doc, serial);
             return;
         }
+        if (!doc)
+            return;
         line = __LINE__;
         doc->Editor().SetReadOnly(IsReadOnlyFile(path));
         doc->Cmax_SelChange(&doc->Editor());
-        m_RecentFiles::Recent_Store("Recent", path, 0);
         line = __LINE__;
         doc->SetFNum(slot);
         doc->Editor().SetLanguage(m_App::SetSyntax(path));
@@ -331,12 +448,27 @@ void openNow(const std::string &path)
         setCaption(*doc, m_Screen::FensterTitle(path));
         StoreFileTime(path, slot);
         line = __LINE__;
-        doc->GrafikMachen("m_Files.doOpen");
+        if (progress) {
+            interpret::GrafikMachen(*doc, "m_Files.doOpen", *progress);
+            // A cancel that came while the view was filled (no step of the reading
+            // followed): the editor of the discarded window is never drawn.
+            if (progress->cancelled())
+                throw OpenCancelled{};
+            if (doc)
+                doc->Editor().SetRedraw(true);
+        } else {
+            doc->GrafikMachen("m_Files.doOpen");
+        }
+        progress.reset();
+        m_RecentFiles::Recent_Store("Recent", path, 0);
         if (!doc)
             return;
         activate(*doc);
         mf::get().Init_UpdateUI("m_Files.doOpen");
         mf::get().RDisp("doPen");
+    } catch (const OpenCancelled &) {
+        if (opening)
+            discard(*opening, openingSerial);
     } catch (const std::bad_alloc &) {
         // Out of memory is a failed load, not a fault of the program: the half-made window
         // goes, every other document stays as it was.

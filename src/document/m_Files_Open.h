@@ -10,6 +10,7 @@
 #include <vector>
 
 class f_DOC;
+class QProgressDialog;
 
 namespace platform {
 class CmaxCtl;
@@ -43,8 +44,13 @@ struct RecordedOpen
 };
 inline std::vector<RecordedOpen> RecordedOpens;
 
-/// Opens the file as a new document (or offers to reload it when it is open already).
+/// Opens the file as a new document (or offers to reload it when it is open already). A
+/// file of OpenProgressBytes or more shows the progress of its open in a box with Cancel;
+/// a cancelled open leaves nothing behind: no window, no tab, no recent entry.
 void doOpen(const std::string &path);
+inline std::uint64_t OpenProgressBytes = 4 * 1024 * 1024;
+/// Called at every step of that box with the box (tests cancel it there); unset, nothing.
+inline std::function<void(QProgressDialog &box)> OpenProgressStep;
 /// A new, empty document, unless 20 are open.
 void doNew();
 /// Opens each argument as a document path; an empty list (or one of blanks only) makes a

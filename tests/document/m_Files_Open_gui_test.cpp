@@ -12,10 +12,13 @@
 #include "core/m_UI.h"
 #include "platform/editor/CmaxCtl.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QTabBar>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -448,4 +451,108 @@ TEST_F(OpenFiles, theOpenDialogStartsWhereItShouldWithTheDialectOfTheActiveDocum
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(m_Files::GetFileName("/a/b/c.nc"), "c.nc");
     EXPECT_EQ(m_Files::GetDialectFilter("hpgl", "HPGL"), "HPGL (*.plt)|*.plt|All files (*.*)|*.*|");
+}
+
+namespace {
+
+/// A program of about `bytes` bytes of CR LF lines.
+std::string bigProgram(std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 64);
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "G1 X" + std::to_string(i % 997) + " Y" + std::to_string(i % 113) + "\r\n";
+    return text;
+}
+
+/// Makes long opens of the test's small files show their progress, and gives the box's
+/// stages short texts.
+struct LongOpens
+{
+    LongOpens()
+    {
+        m_Files::OpenProgressBytes = 256 * 1024;
+        m_App::LangStr[2945] = "Opening";
+        m_App::LangStr[2946] = "Loading";
+        m_App::LangStr[2947] = "Reading";
+        m_App::LangStr[2948] = "Drawing";
+    }
+    ~LongOpens()
+    {
+        m_Files::OpenProgressBytes = saved;
+        m_Files::OpenProgressStep = nullptr;
+    }
+    std::uint64_t saved = m_Files::OpenProgressBytes;
+};
+
+} // namespace
+
+TEST_F(OpenFiles, aLongOpenShowsItsProgressAndOpensTheTextByteForByte)
+{
+    LongOpens longOpens;
+    const std::string text = bigProgram(1024 * 1024);
+    const std::string path = writeFile("big.nc", text);
+    std::vector<std::string> stages;
+    std::vector<int> values;
+    m_Files::OpenProgressStep = [&](QProgressDialog &box) {
+        EXPECT_TRUE(box.isModal());
+        EXPECT_EQ(box.parentWidget(), mainWindow.get());
+        EXPECT_EQ(box.windowTitle().toStdString(), "Opening");
+        stages.push_back(box.labelText().section('\n', 0, 0).toStdString());
+        EXPECT_NE(box.labelText().toStdString().find(path), std::string::npos);
+        values.push_back(box.value());
+    };
+    m_Files::doOpen(path);
+    settle();
+    ASSERT_EQ(DocCount, 1);
+    EXPECT_EQ(doc(1)->Editor().TextBytes(), text);
+    EXPECT_FALSE(doc(1)->Changed());
+    EXPECT_FALSE(doc(1)->Editor().CanUndo()) << "the load is no edit";
+    EXPECT_TRUE(doc(1)->Editor().Redraw()) << "drawn once the open is done";
+    EXPECT_GT(fakeOf(1).count("AddMoveEx"), 1000u) << "read and drawn";
+    EXPECT_EQ(m_Registry::INIGet("Recent", "0"), path);
+    EXPECT_TRUE(boxes->shown().empty()) << titlesOf(boxes->shown());
+    // The stages in their order, each seen at least once.
+    stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
+    EXPECT_EQ(stages, (std::vector<std::string>{"Loading", "Reading", "Drawing"}));
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog *>(top) && top->isVisible()) << "the box is gone";
+}
+
+TEST_F(OpenFiles, aCancelledOpenLeavesNothingAndTheOtherDocumentsAsTheyWere)
+{
+    LongOpens longOpens;
+    m_Files::doOpen(writeFile("first.nc", gcode));
+    settle();
+    ASSERT_EQ(DocCount, 1);
+    const std::string firstRecent = m_Registry::INIGet("Recent", "0");
+    const std::string path = writeFile("big.nc", bigProgram(1024 * 1024));
+    // Cancelled at the first step of the load, of the reading, of the drawing.
+    for (const char *stage : {"Loading", "Reading", "Drawing"}) {
+        SCOPED_TRACE(stage);
+        int steps = 0;
+        m_Files::OpenProgressStep = [&](QProgressDialog &box) {
+            ++steps;
+            if (box.labelText().startsWith(QString::fromLatin1(stage)))
+                box.cancel();
+        };
+        const std::int32_t serial = DocSerial;
+        m_Files::doOpen(path);
+        settle();
+        EXPECT_GT(steps, 0);
+        EXPECT_EQ(DocCount, 1);
+        EXPECT_EQ(m_Files::FreeSlot(), 2) << "the slot is free again";
+        EXPECT_EQ(tabTags(), (std::vector<int>{1}));
+        EXPECT_EQ(area->subWindowList().size(), 1);
+        EXPECT_EQ(DocSerial, serial + 1) << "a serial is never given twice";
+        EXPECT_EQ(m_Registry::INIGet("Recent", "0"), firstRecent) << "not among the recent files";
+        EXPECT_TRUE(boxes->shown().empty()) << "nothing more is said: " << titlesOf(boxes->shown());
+        EXPECT_EQ(doc(1)->Editor().TextBytes(), gcode);
+    }
+    // The same file opens afterwards as any other.
+    m_Files::OpenProgressStep = nullptr;
+    m_Files::doOpen(path);
+    settle();
+    EXPECT_EQ(DocCount, 2);
 }

@@ -111,6 +111,9 @@ CmaxCtl::CmaxCtl(QWidget *parent) : QsciScintilla(parent)
     sci(Base::SCI_SETIDLESTYLING, Base::SC_IDLESTYLING_NONE);
     sci(Base::SCI_SETSCROLLWIDTH, 1);
     sci(Base::SCI_SETSCROLLWIDTHTRACKING, 1);
+    // The lines on screen keep their layout, not only the caret's: a very long line that
+    // stays in view is not measured again whenever the caret moves to another line.
+    sci(Base::SCI_SETLAYOUTCACHE, Base::SC_CACHE_PAGE);
     // The editor library turns every notification of an insertion or deletion into an
     // accessibility event whose offset it counts from the start of the text, which makes
     // each change of a long text slow. The notifications before a change carry all that
@@ -188,10 +191,46 @@ void CmaxCtl::SetText(std::string_view utf8)
 
 void CmaxCtl::SetTextBytes(std::string_view cp1252Bytes)
 {
+    // In pieces as well: no copy of the whole text in UTF-8 is made.
+    SetTextBytes(cp1252Bytes, 1024 * 1024, {});
+}
+
+// The text goes in piece by piece, each converted on its own, so that no second copy of
+// the whole text is made; the editor's buffers get their final size first and do not
+// grow (and copy themselves) on the way.
+bool CmaxCtl::SetTextBytes(std::string_view cp1252Bytes, std::size_t piece,
+                           const std::function<bool(std::size_t done, std::size_t total)> &between)
+{
     Scope scope(*this);
-    std::int32_t count = 0;
-    const std::string text = cmax::utf8FromCp1252(cp1252Bytes, &count);
-    loadText(text, count);
+    const bool wasRedraw = redraw;
+    if (between)
+        SetRedraw(false);
+    beginLoad(cmax::utf8SizeFromCp1252(cp1252Bytes));
+    piece = std::max<std::size_t>(piece, 1);
+    std::int64_t count = 0;
+    std::size_t done = 0;
+    bool complete = true;
+    std::string utf8;
+    while (done < cp1252Bytes.size()) {
+        std::size_t length = std::min(piece, cp1252Bytes.size() - done);
+        // A CR LF stays in one piece: split, it would count as two line ends.
+        if (cp1252Bytes[done + length - 1] == '\r' && done + length < cp1252Bytes.size())
+            ++length;
+        std::int32_t characters = 0;
+        utf8 = cmax::utf8FromCp1252(cp1252Bytes.substr(done, length), &characters);
+        count += characters;
+        SendScintilla(Base::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+        done += length;
+        if (between && done < cp1252Bytes.size() && !between(done, cp1252Bytes.size())) {
+            complete = false;
+            break;
+        }
+    }
+    utf8 = std::string();
+    endLoad(static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX)));
+    if (between)
+        SetRedraw(wasRedraw);
+    return complete;
 }
 
 bool CmaxCtl::OpenFile(const std::string &path)
@@ -215,6 +254,14 @@ bool CmaxCtl::OpenFile(const std::string &path)
 // than loading it. The document's own settings are given to the new one.
 void CmaxCtl::loadText(const std::string &utf8, std::int32_t count)
 {
+    beginLoad(utf8.size());
+    if (!utf8.empty())
+        SendScintilla(Base::SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    endLoad(count);
+}
+
+void CmaxCtl::beginLoad(std::size_t utf8Bytes)
+{
     loading = true;
     const bool readOnly = ReadOnly();
     const int tabWidth = TabWidth();
@@ -228,17 +275,32 @@ void CmaxCtl::loadText(const std::string &utf8, std::int32_t count)
     sci(Base::SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
     sci(Base::SCI_SETUSETABS, expandTabs ? 0 : 1);
     sci(Base::SCI_SETUNDOCOLLECTION, 0);
-    if (!utf8.empty())
-        SendScintilla(Base::SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    // The read-only state goes with the old document; it is set again at the end.
+    loadReadOnly = readOnly;
+    // One byte more than the text: an insertion that fills the room exactly would make the
+    // buffers grow by a sixth (and copy themselves) for nothing.
+    if (utf8Bytes > 0)
+        sci(Base::SCI_ALLOCATE, static_cast<unsigned long>(utf8Bytes + 1));
+}
+
+void CmaxCtl::endLoad(std::int32_t count)
+{
     sci(Base::SCI_EMPTYUNDOBUFFER);
     sci(Base::SCI_SETUNDOCOLLECTION, undoLimit != 0 ? 1 : 0);
     undoDepth = 0;
     sci(Base::SCI_SETSAVEPOINT);
     forcedModified = false;
     highlightHandle = -1;
-    sci(Base::SCI_GOTOPOS, 0);
-    sci(Base::SCI_CHOOSECARETX);
-    if (readOnly)
+    sci(Base::SCI_SETEMPTYSELECTION, 0);
+    sci(Base::SCI_SETFIRSTVISIBLELINE, 0);
+    sci(Base::SCI_SETXOFFSET, 0);
+    // The caret's x is found by laying its line out as a whole, which a first line beyond
+    // the plain limit is spared here: it is laid out when it is first drawn, once the
+    // load is over.
+    const long plain = lexer->plainLineLength();
+    if (plain <= 0 || sci(Base::SCI_GETLINEENDPOSITION, 0) <= plain)
+        sci(Base::SCI_CHOOSECARETX);
+    if (loadReadOnly)
         sci(Base::SCI_SETREADONLY, 1);
     characters = count;
     pendingInsert = -1;

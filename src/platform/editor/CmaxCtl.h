@@ -124,6 +124,13 @@ public:
     void SetText(std::string_view utf8);
     std::string TextBytes() const;
     void SetTextBytes(std::string_view cp1252);
+    /// SetTextBytes in pieces of about `piece` bytes, calling `between(done, total)` (bytes
+    /// of cp1252 taken so far and in all) after each one, where a progress display may let
+    /// the message loop run: the editor is not drawn and raises no event meanwhile. When
+    /// between returns false the load stops there, the text holding what was loaded, and
+    /// the result is false.
+    bool SetTextBytes(std::string_view cp1252, std::size_t piece,
+                      const std::function<bool(std::size_t done, std::size_t total)> &between);
     /// The file's bytes (Windows-1252) become the text, as SetText. False, with the text
     /// unchanged, when the file cannot be read.
     bool OpenFile(const std::string &path);
@@ -283,6 +290,10 @@ public:
     bool HScrollVisible() const { return hScroll; }
     void SetVScrollVisible(bool on);
     bool VScrollVisible() const { return vScroll; }
+    /// Lines longer than this many bytes are shown uncoloured, which lays them out far
+    /// sooner; 0 colours every line.
+    void SetPlainLineLength(std::int32_t bytes);
+    std::int32_t PlainLineLength() const;
     /// The highlighted line is drawn; off keeps HighlightedLine but shows no highlight.
     void SetHighlight(bool on);
     bool Highlight() const { return highlight; }
@@ -333,6 +344,8 @@ private:
     void insertText(long pos, std::string_view utf8);
     std::string_view buffer() const;
     void loadText(const std::string &utf8, std::int32_t characters);
+    void beginLoad(std::size_t utf8Bytes);
+    void endLoad(std::int32_t characters);
     void flushEvents();
     void countInsertion() const;
     void checkSelection();
@@ -380,6 +393,7 @@ private:
     bool changePending = false;
     bool selChangeForced = false;
     bool loading = false;
+    bool loadReadOnly = false;
     long lastAnchor = -1;
     long lastCaret = -1;
     bool lastRect = false;

@@ -406,6 +406,16 @@ void CmaxCtl::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+void CmaxCtl::SetPlainLineLength(std::int32_t bytes)
+{
+    lexer->setPlainLineLength(std::max<std::int32_t>(bytes, 0));
+}
+
+std::int32_t CmaxCtl::PlainLineLength() const
+{
+    return static_cast<std::int32_t>(lexer->plainLineLength());
+}
+
 void CmaxCtl::paintEvent(QPaintEvent *event)
 {
     const long first = sci(Base::SCI_DOCLINEFROMVISIBLE,

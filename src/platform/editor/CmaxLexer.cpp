@@ -94,9 +94,23 @@ void Lexer::styleLines(long firstLine, long lastLine)
         return;
     }
 
-    std::vector<unsigned char> styles(static_cast<std::size_t>(length), Text);
+    if (plainLength > 0 && firstLine == lastLine &&
+        sci(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(firstLine)) -
+                startPos >
+            plainLength) {
+        // One line beyond the limit, asked for on its own (the usual way for such a line:
+        // it fills the screen): plain, without a class buffer of its size.
+        sci(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), Text);
+        if (!lang->lineLocal())
+            sci(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(firstLine),
+                firstLine > 0 ? sci(QsciScintillaBase::SCI_GETLINESTATE,
+                                    static_cast<unsigned long>(firstLine - 1))
+                              : 0);
+        return;
+    }
     const char *text = reinterpret_cast<const char *>(
         sci(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(startPos), length));
+    std::vector<unsigned char> styles(static_cast<std::size_t>(length), Text);
     const bool local = lang->lineLocal();
     int state = (!local && firstLine > 0)
                     ? static_cast<int>(sci(QsciScintillaBase::SCI_GETLINESTATE,
@@ -110,7 +124,10 @@ void Lexer::styleLines(long firstLine, long lastLine)
         std::size_t end = pos;
         while (end < size && text[end] != '\r' && text[end] != '\n')
             ++end;
-        state = lang->scanLine(std::string_view(text + pos, end - pos), state, styles.data() + pos);
+        // A line beyond the limit stays plain and passes the state of the line before on.
+        if (plainLength <= 0 || static_cast<long>(end - pos) <= plainLength)
+            state =
+                lang->scanLine(std::string_view(text + pos, end - pos), state, styles.data() + pos);
         if (!local)
             sci(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line), state);
         if (end < size && text[end] == '\r')
@@ -185,6 +202,14 @@ void Lexer::styleAll()
         return;
     gaps.clear();
     styleLines(0, sci(QsciScintillaBase::SCI_GETLINECOUNT) - 1);
+}
+
+void Lexer::setPlainLineLength(long bytes)
+{
+    if (bytes == plainLength)
+        return;
+    plainLength = bytes;
+    restyleAll();
 }
 
 void Lexer::textChangedAt(long line)

@@ -43,6 +43,13 @@ public:
     /// styling has moved before them).
     void textChangedAt(long line);
 
+    /// Lines longer than this many bytes keep the plain class (0: no limit). The editor
+    /// measures a line as a whole, piece by piece, and a piece ends at every change of
+    /// class: a very long line lays out far sooner in one class, and needs no class
+    /// buffer of its size here.
+    void setPlainLineLength(long bytes);
+    long plainLineLength() const { return plainLength; }
+
     /// Number of lines remembered as not yet coloured (for tests and benchmarks).
     long gapLines() const;
 
@@ -53,6 +60,7 @@ private:
 
     std::shared_ptr<const Language> lang;
     std::map<long, long> gaps; ///< first line -> one past the last line
+    long plainLength = 0;
 };
 
 } // namespace platform::cmax

@@ -122,6 +122,28 @@ std::string utf8FromCp1252(std::string_view bytes, std::int32_t *characters)
     return out;
 }
 
+std::size_t utf8SizeFromCp1252(std::string_view bytes)
+{
+    std::size_t size = bytes.size();
+    const char *p = bytes.data();
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '\r') {
+            if (i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            else
+                ++size;
+        } else if (c == '\n') {
+            ++size;
+        } else if (c >= 0x80) {
+            const char32_t u = cp1252::toUnicode(c);
+            size += u < 0x800 ? 1 : 2;
+        }
+    }
+    return size;
+}
+
 std::string cp1252FromUtf8(std::string_view utf8)
 {
     std::string out;

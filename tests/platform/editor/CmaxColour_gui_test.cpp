@@ -179,3 +179,36 @@ TEST_F(Colouring, prints_the_coloured_text)
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_GT(fs::file_size(pdf), 1000u);
 }
+
+TEST_F(Colouring, a_line_beyond_the_plain_limit_stays_uncoloured_and_its_neighbours_do_not)
+{
+    const std::string longLine = "G1 X1 " + std::string(200, 'Y') + " G2";
+    ed->SetPlainLineLength(100);
+    EXPECT_EQ(ed->PlainLineLength(), 100);
+    ed->SetLanguage("colourtest");
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        int longLine; // index of the long line
+    } cases[] = {
+        {"the only line, styled on its own", longLine, 0},
+        {"between coloured lines, styled with them", "G1 X1\n" + longLine + "\nG2 X2\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ed->SetText(c.text);
+        editortest::paint(*ed);
+        EXPECT_EQ(editortest::heldStyleAt(*ed, c.longLine, 0), Text);
+        EXPECT_EQ(editortest::heldStyleAt(*ed, c.longLine, static_cast<int>(longLine.size()) - 1),
+                  Text);
+        if (c.longLine > 0) {
+            EXPECT_EQ(editortest::heldStyleAt(*ed, 0, 0), Keyword);
+            EXPECT_EQ(editortest::heldStyleAt(*ed, c.longLine + 1, 0), Keyword);
+        }
+    }
+    // Without the limit the same line is coloured as any other.
+    ed->SetPlainLineLength(0);
+    editortest::paint(*ed);
+    EXPECT_EQ(editortest::heldStyleAt(*ed, 1, 0), Keyword);
+}

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -101,6 +102,52 @@ TEST_F(Editor, cp1252_bytes_survive_the_round_trip)
     EXPECT_EQ(ed->TextLength(), static_cast<int>(bytes.size()) + 3);
     ed->Undo();
     EXPECT_EQ(ed->TextLength(), static_cast<int>(bytes.size()));
+}
+
+TEST_F(Editor, a_text_loaded_in_pieces_is_the_text_loaded_whole)
+{
+    // Every kind of line end, cp1252 bytes of two and three UTF-8 bytes, and a CR as the
+    // last byte: with pieces of 1 to 7 bytes every one of them is split somewhere.
+    const std::string bytes = "N1 G1\r\nN2\rN3\nX\x80\xE4\r\n\r\n\n\rZ\xB0\r\n\r";
+    CmaxCtl whole;
+    whole.SetTextBytes(bytes);
+    for (std::size_t piece = 1; piece <= 7; ++piece) {
+        SCOPED_TRACE(piece);
+        ed->SetText("old");
+        ed->ExecuteCmd(cmd::BookmarkToggle);
+        reset();
+        std::vector<std::size_t> steps;
+        int changesBetween = 0;
+        ASSERT_TRUE(ed->SetTextBytes(bytes, piece, [&](std::size_t done, std::size_t total) {
+            EXPECT_EQ(total, bytes.size());
+            steps.push_back(done);
+            changesBetween += changes;
+            return true;
+        }));
+        EXPECT_EQ(ed->TextBytes(), whole.TextBytes());
+        EXPECT_EQ(ed->Text(), whole.Text());
+        EXPECT_EQ(ed->TextLength(), whole.TextLength());
+        EXPECT_EQ(ed->LineCount(), whole.LineCount());
+        EXPECT_EQ(changesBetween, 0) << "no event while the text is half there";
+        EXPECT_EQ(changes, 1);
+        EXPECT_FALSE(ed->Modified());
+        EXPECT_FALSE(ed->CanUndo());
+        EXPECT_TRUE(ed->GetAllBookmarks().empty());
+        EXPECT_TRUE(ed->Redraw()) << "drawn again after the load";
+        ASSERT_FALSE(steps.empty());
+        EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+        EXPECT_LT(steps.back(), bytes.size()) << "no step after the last piece";
+    }
+
+    // A load stopped after its first piece holds that piece, and says so.
+    int calls = 0;
+    EXPECT_FALSE(ed->SetTextBytes(bytes, 4, [&](std::size_t, std::size_t) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ed->TextBytes(), "N1 G");
+    EXPECT_EQ(ed->TextLength(), 4);
 }
 
 TEST_F(Editor, open_file_loads_the_bytes_without_a_change_event)
