@@ -21,7 +21,7 @@
 
 #include "VektraCtrl.h"
 
-#include "core/MainWindowServices.h"
+#include "core/UIText.h"
 #include "core/m_CCR_Common.h"
 #include "document/f_DOC.h"
 #include "document/m_Files_Open.h"
@@ -35,9 +35,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QProgressDialog>
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -105,27 +108,23 @@ void mark(const std::string &name)
                       heapBytes()});
 }
 
-/// The main window's progress display: its start and first end are the reader's.
-class StageServices final : public mf::Services
+/// The open's progress box of a large file: its label names the stage running, so the
+/// first step of the reading marks the text loaded (and the reader's copy made), the first
+/// step of the drawing the elements read.
+void watchOpenStages(QProgressDialog &box)
 {
-public:
-    void Progress_Init(std::int32_t) override
-    {
-        if (inits++ == 0)
-            mark("text + reader copy");
+    static QString lastLabel;
+    const QString label = box.labelText();
+    if (label == lastLabel)
+        return;
+    lastLabel = label;
+    if (label.startsWith(m_App::UIText(m_Files::OpenReadingStageText)))
+        mark("text + reader copy");
+    if (label.startsWith(m_App::UIText(m_Files::OpenDrawingStageText))) {
+        mark("elements read");
+        readDone = true;
     }
-    void Progress_Reset() override
-    {
-        if (inits > 0 && resets++ == 0) {
-            mark("elements read");
-            readDone = true;
-        }
-    }
-
-private:
-    int inits = 0;
-    int resets = 0;
-};
+}
 
 /// The view's dispatch interface with the first Refresh after the elements went in marked
 /// before and after: the store is filled then, and Refresh renders the frame.
@@ -185,11 +184,22 @@ std::string mib(long long bytes)
 
 int generate(const char *self, const std::string &lines, const std::string &path)
 {
-    const std::filesystem::path generator =
-        std::filesystem::path(self).parent_path() / "interpret_bench";
-    const std::string command =
-        "'" + generator.string() + "' --generate gcode " + lines + " '" + path + "'";
-    return std::system(command.c_str());
+    // The generator runs as its own program with its arguments as they are: no shell.
+    const std::string generator =
+        (std::filesystem::path(self).parent_path() / "interpret_bench").string();
+    const pid_t child = fork();
+    if (child < 0)
+        return 1;
+    if (child == 0) {
+        const char *args[] = {generator.c_str(), "--generate", "gcode",
+                              lines.c_str(),     path.c_str(), nullptr};
+        execv(generator.c_str(), const_cast<char *const *>(args));
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 } // namespace
@@ -222,8 +232,13 @@ int main(int argc, char **argv)
     // A program above the size limit asks first, and a user who opens it answers Yes.
     boxes.answer(m_CCR_Common::vbYes);
     prepareWorkFolder("quarn_scale_bench");
-    StageServices services;
-    mf::install(&services);
+    // The UI texts as the program has them: the progress box's labels tell the stages.
+    m_App::AppEnv.LanguageFile = std::string(QUARN_SOURCE_DIR) + "/data/Lang/ENG.TXC";
+    if (!m_App::LoadLanguageFile()) {
+        std::fprintf(stderr, "cannot read the UI texts\n");
+        return 1;
+    }
+    m_Files::OpenProgressStep = watchOpenStages;
     f_DOC::controlFactory = [] {
         auto control = com::makeObject<vektra::VektraCtrl>();
         engine = &control->engine();
@@ -286,7 +301,6 @@ int main(int argc, char **argv)
     std::printf("%-36s %s MiB\n", "view draw arrays",
                 mib(static_cast<long long>(engine->drawCacheBytes())).c_str());
 
-    mf::install(nullptr);
     // The process ends here: tearing a window of this size down is not what is measured.
     std::fflush(stdout);
     std::_Exit(0);

@@ -147,11 +147,11 @@ bool linesAccepted(const std::string &path, std::string_view bytes)
     return largeFileAccepted(path, bytes.size(), m_App::LangStr[longLineText]);
 }
 
-// The box that shows the progress of a long open: its title and its two stages.
+// The box that shows the progress of a long open: its title and its three stages.
 constexpr int progressTitle = 2945;
-constexpr int loadingStage = 2946;
-constexpr int readingStage = 2947;
-constexpr int drawingStage = 2948;
+constexpr int loadingStage = OpenLoadingStageText;
+constexpr int readingStage = OpenReadingStageText;
+constexpr int drawingStage = OpenDrawingStageText;
 constexpr int cancelButton = 2;
 
 /// The user cancelled the open in its progress box.

@@ -51,6 +51,10 @@ void doOpen(const std::string &path);
 inline std::uint64_t OpenProgressBytes = 4 * 1024 * 1024;
 /// Called at every step of that box with the box (tests cancel it there); unset, nothing.
 inline std::function<void(QProgressDialog &box)> OpenProgressStep;
+/// The UI texts that begin the box's label in its three stages, in their order.
+inline constexpr int OpenLoadingStageText = 2946;
+inline constexpr int OpenReadingStageText = 2947;
+inline constexpr int OpenDrawingStageText = 2948;
 /// A new, empty document, unless 20 are open.
 void doNew();
 /// Opens each argument as a document path; an empty list (or one of blanks only) makes a
