@@ -15,6 +15,7 @@
 #include "core/m_Strings.h"
 #include "core/m_UI_Settings.h"
 #include "core/m_VBExtensions.h"
+#include "platform/editor/CaretRest.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QApplication>
@@ -123,6 +124,8 @@ f_DOC::f_DOC(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     editor = new CmaxCtl(this);
     editor->setObjectName(QStringLiteral("Cmax"));
+    // Beside the OpenGL view every caret blink recomposes the whole main window.
+    platform::editor::RestCaretWhenIdle(*editor);
     view = controlFactory ? controlFactory() : vektra::VektraClient::create();
     viewWindow = view.createWindow(this);
     geoInfo = new platform::RichTextBox(this);

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
@@ -521,12 +522,20 @@ void doNew()
     }
 }
 
+namespace {
+
+// One line per command line opened, for whoever watches the program from outside (the
+// tests of the hand-over); silent unless QT_LOGGING_RULES has "quarn.open.info=true".
+Q_LOGGING_CATEGORY(openLog, "quarn.open", QtWarningMsg)
+
+} // namespace
+
 void LoadByCommand(const std::vector<std::string> &arguments)
 {
     QString log = QStringLiteral("LoadByCommand");
     for (const std::string &path : arguments)
         log += QLatin1Char('\t') + QString::fromStdString(path);
-    qInfo().noquote() << log;
+    qCInfo(openLog).noquote() << log;
     RecordedOpens.push_back({"LoadByCommand", arguments});
     try {
         std::vector<std::string> paths;

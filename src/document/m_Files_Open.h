@@ -59,7 +59,9 @@ inline constexpr int OpenDrawingStageText = 2948;
 void doNew();
 /// Opens each argument as a document path; an empty list (or one of blanks only) makes a
 /// new empty document unless "window"/"NoStartUpNewDoc" is a number other than 0. Each
-/// call writes one log line: "LoadByCommand", then each path after a TAB.
+/// call writes one line at level info to the log category "quarn.open", which is off
+/// unless switched on (QT_LOGGING_RULES="quarn.open.info=true"): "LoadByCommand", then
+/// each path after a TAB.
 void LoadByCommand(const std::vector<std::string> &arguments);
 
 /// The lowest free slot, 0 when all are taken.

@@ -300,9 +300,10 @@ void MF::Init_Toolbars()
         build(tbr_Graph, graphEntries, true);
     }
 
-    // The greyed copies for disabled buttons, made from the images just loaded.
+    // The greyed copies for disabled buttons, made from the images just loaded: paler
+    // greys that keep every shade apart, also of the pictures drawn in light greys.
     trap::Step(where, [&] {
-        m_ConvertImageList::ImageList_Copy(imgl_Toolbars, imgl_Toolbars_DIS, 40, 0);
+        m_ConvertImageList::ImageList_CopyDisabled(imgl_Toolbars, imgl_Toolbars_DIS, 40);
     });
     trap::Step(where, [&] {
         for (QWidget *control :

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace m_ConvertImageList {
@@ -37,6 +38,27 @@ void notSupported(std::int32_t pictureType)
 {
     m_CCR_Common::MsgBoxW("Not supported this picture type (" + std::to_string(pictureType) + ")",
                           m_CCR_Common::vbOKOnly);
+}
+
+// Fills the destination with one recoloured icon picture per source entry, keys and
+// positions kept; an entry without a picture stays one.
+void copyList(const ImageList &source, ImageList &destination, const char *where,
+              const std::function<QImage(const QImage &)> &recolour)
+{
+    destination.clear();
+    const std::size_t count = source.count();
+    for (std::size_t i = 1; i <= count; ++i) {
+        try {
+            const std::string key = source.key(i);
+            const QImage picture = source.picture(i);
+            const QImage copy = picture.isNull()
+                                    ? QImage()
+                                    : CreatePictureFromGdipBitmap(recolour(picture), vbPicTypeIcon);
+            destination.add(key, copy);
+        } catch (const std::exception &error) {
+            trap::Report(error, where, __LINE__);
+        }
+    }
 }
 
 } // namespace
@@ -110,27 +132,39 @@ QImage CreatePictureFromGdipBitmap(const QImage &bitmap, std::int32_t pictureTyp
     return {};
 }
 
+ColorMatrix DisabledMatrix(std::int16_t percent)
+{
+    const double l = std::clamp<int>(percent, 0, 100) / 100.0;
+    const double weights[3] = {weightRed, weightGreen, weightBlue};
+    ColorMatrix matrix{};
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t c = 0; c < 3; ++c)
+            matrix[r][c] = float(weights[r] * (1.0 - l));
+    }
+    for (std::size_t c = 0; c < 3; ++c)
+        matrix[4][c] = float(l);
+    matrix[3][3] = 1.0f;
+    matrix[4][4] = 1.0f;
+    return matrix;
+}
+
+QImage DisabledCopy(const QImage &picture, std::int16_t percent)
+{
+    return ApplyColorMatrix(picture, DisabledMatrix(percent));
+}
+
 void ImageList_Copy(const ImageList &source, ImageList &destination, std::int16_t brightness,
                     std::int16_t saturation)
 {
-    destination.clear();
-    const std::size_t count = source.count();
-    for (std::size_t i = 1; i <= count; ++i) {
-        try {
-            const std::string key = source.key(i);
-            const QImage picture = source.picture(i);
-            // An entry without a picture stays one, so keys keep their positions.
-            const QImage copy =
-                picture.isNull()
-                    ? QImage()
-                    : CreatePictureFromGdipBitmap(
-                          SaturationCopy(BrightnessCopy(picture, brightness), saturation),
-                          vbPicTypeIcon);
-            destination.add(key, copy);
-        } catch (const std::exception &error) {
-            trap::Report(error, "m_ConvertImageList.ImageList_Copy", __LINE__);
-        }
-    }
+    copyList(source, destination, "m_ConvertImageList.ImageList_Copy", [&](const QImage &picture) {
+        return SaturationCopy(BrightnessCopy(picture, brightness), saturation);
+    });
+}
+
+void ImageList_CopyDisabled(const ImageList &source, ImageList &destination, std::int16_t percent)
+{
+    copyList(source, destination, "m_ConvertImageList.ImageList_CopyDisabled",
+             [&](const QImage &picture) { return DisabledCopy(picture, percent); });
 }
 
 } // namespace m_ConvertImageList

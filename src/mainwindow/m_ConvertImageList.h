@@ -48,4 +48,14 @@ QImage CreatePictureFromGdipBitmap(const QImage &bitmap, std::int32_t pictureTyp
 void ImageList_Copy(const ImageList &source, ImageList &destination, std::int16_t brightness,
                     std::int16_t saturation);
 
+/// Disabled form: percent clamped to 0 ... 100 gives l = percent / 100; each colour
+/// becomes the grey of SaturationMatrix moved l of the way to white, g (1 - l) + l, alpha
+/// unchanged. Unlike a brightness added before the grey, no shade is clipped to white, so
+/// a picture drawn in light greys keeps its shape, only paler.
+ColorMatrix DisabledMatrix(std::int16_t percent);
+QImage DisabledCopy(const QImage &picture, std::int16_t percent);
+
+/// As ImageList_Copy, each copy the DisabledCopy of its picture, as an icon picture.
+void ImageList_CopyDisabled(const ImageList &source, ImageList &destination, std::int16_t percent);
+
 } // namespace m_ConvertImageList

@@ -7,10 +7,12 @@
 #include "core/ProgramOptions.h"
 #include "core/m_App.h"
 #include "core/m_Registry.h"
+#include "platform/editor/CaretRest.h"
 #include "platform/editor/CmaxCtl.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -263,6 +265,45 @@ TEST_F(Window, anEditIsInterpretedAgainAfterAPauseUnlessTheProgramIsLong)
         EXPECT_EQ(d->UpdateTimer().isActive(), c.timerRuns);
         d->UpdateTimer().stop();
     }
+}
+
+// A document left alone draws nothing: its caret stops blinking (each blink would
+// recompose the whole main window around the OpenGL view) and blinks again at a key.
+TEST_F(Window, anIdleDocumentStopsItsCaretBlinking)
+{
+    const int rest = platform::editor::CaretRestMs;
+    platform::editor::CaretRestMs = 300;
+    f_DOC *d = newDocument();
+    platform::editor::CaretRestMs = rest;
+    platform::CmaxCtl &editor = d->Editor();
+    editor.window()->activateWindow();
+    editor.setFocus();
+    int paints = 0;
+    struct Counter : QObject
+    {
+        int &paints;
+        explicit Counter(int &paints) : paints(paints) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    editor.viewport()->installEventFilter(&counter);
+    auto serve = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    serve(600);
+    paints = 0;
+    serve(1500);
+    EXPECT_EQ(paints, 0) << "idle: no caret blink is drawn";
+    keyClick(editor, Qt::Key_Right, Qt::NoModifier);
+    serve(200);
+    EXPECT_GT(paints, 0) << "a key blinks it again";
+    editor.viewport()->removeEventFilter(&counter);
 }
 
 TEST_F(Window, theTemplateInstanceStopsItsLoadEarlyAndClosesWithoutTrace)

@@ -13,6 +13,7 @@
 #include "platform/editor/CmaxCtl.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
@@ -393,6 +394,42 @@ TEST_F(OpenFiles, theCommandLineOpensItsPathsOrANewDocument)
         m_Files::LoadByCommand(c.arguments);
         EXPECT_EQ(DocCount, c.documents);
     }
+}
+
+namespace {
+
+struct LogLine
+{
+    std::string category;
+    std::string text;
+};
+std::vector<LogLine> logLines;
+
+void keepLogLine(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    logLines.push_back({context.category ? context.category : "", text.toStdString()});
+}
+
+} // namespace
+
+TEST_F(OpenFiles, theCommandLineIsLoggedOnlyWhenItsCategoryIsOn)
+{
+    m_Registry::INIPut("window", "NoStartUpNewDoc", "-1");
+    const std::string missing = folder + "/none.nc";
+    logLines.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepLogLine);
+    m_Files::LoadByCommand({});
+    const std::vector<LogLine> silent = logLines;
+    QLoggingCategory::setFilterRules(QStringLiteral("quarn.open.info=true"));
+    m_Files::LoadByCommand({missing});
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(before);
+    settle();
+
+    EXPECT_TRUE(silent.empty()) << "nothing by default: " << silent[0].text;
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0].category, "quarn.open");
+    EXPECT_EQ(logLines[0].text, "LoadByCommand\t" + missing);
 }
 
 TEST_F(OpenFiles, anOpenAskedForDuringAnOpenWaitsItsTurn)

@@ -357,6 +357,42 @@ TEST_F(Toolbars, aDisabledButtonShowsTheGreyedCopy)
     EXPECT_EQ(main.imgl_Toolbars_DIS.picture(1).size(), QSize(48, 48));
 }
 
+// Every toolbar picture at every size keeps its shape in its disabled form: where the
+// picture is drawn (clearly darker than its corner, the back colour), the disabled copy is
+// still visibly darker than its own corner.
+TEST_F(Toolbars, everyDisabledCopyKeepsTheShapeOfItsPicture)
+{
+    MF &main = load("[Graphics]\r\nIconSize=0\r\n");
+    for (const char *size : {"_24", "_32", "_48", "_64"}) {
+        m_UI::SmallIconSuffix = size;
+        main.Init_ChangeIcons();
+        ASSERT_EQ(main.imgl_Toolbars_DIS.count(), main.imgl_Toolbars.count());
+        for (std::size_t i = 1; i <= main.imgl_Toolbars.count(); ++i) {
+            const std::string key = main.imgl_Toolbars.key(i);
+            const QImage normal = main.imgl_Toolbars.picture(i);
+            const QImage grey = main.imgl_Toolbars_DIS.picture(i);
+            ASSERT_FALSE(normal.isNull()) << key;
+            ASSERT_EQ(grey.size(), normal.size()) << key;
+            const int normalBack = qGray(normal.pixel(0, 0));
+            const int greyBack = qGray(grey.pixel(0, 0));
+            int drawn = 0;
+            int seen = 0;
+            for (int y = 0; y < normal.height(); ++y) {
+                for (int x = 0; x < normal.width(); ++x) {
+                    if (std::abs(qGray(normal.pixel(x, y)) - normalBack) < 48)
+                        continue;
+                    ++drawn;
+                    if (std::abs(qGray(grey.pixel(x, y)) - greyBack) >= 16)
+                        ++seen;
+                }
+            }
+            ASSERT_GT(drawn, 0) << key << ": a picture with a shape";
+            EXPECT_GE(seen * 4, drawn * 3)
+                << key << ": " << seen << " of " << drawn << " drawn pixels still show";
+        }
+    }
+}
+
 TEST_F(Toolbars, aPagerScrollsAToolbarWiderThanTheWindow)
 {
     MF &main = load("[Graphics]\r\nIconSize=2\r\n");

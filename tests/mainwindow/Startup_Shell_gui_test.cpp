@@ -178,3 +178,45 @@ TEST(HTMLHelp, helpFollowsTheLanguageChosenNowAndClosesWithTheProgram)
     EXPECT_EQ(m_HTMLHelp::HelpWindow(), nullptr);
     EXPECT_TRUE(boxes.shown().empty());
 }
+
+// A shown help window left alone draws nothing and runs no timer: it costs no time while
+// the user reads.
+TEST(HTMLHelp, aShownHelpWindowIsQuietWhileIdle)
+{
+    platform::msgbox::Script boxes;
+    m_App::AppEnv = {};
+    m_App::AppEnv.RegKey = "Software\\KERVO\\QUARN";
+    m_App::AppEnv.HelpFile = "/bin/ENG.CHM";
+    platform::reg::setString(platform::reg::Root::CurrentUser, "Software\\KERVO\\QUARN",
+                             "StartupLanguage", "1");
+    m_HTMLHelp::HTMLHelp_Show();
+    QTextBrowser *help = m_HTMLHelp::HelpWindow();
+    ASSERT_NE(help, nullptr);
+    m_VBExtensions::delay(0.3f); // shown and drawn once
+
+    struct Counter : QObject
+    {
+        QWidget *window = nullptr;
+        int paints = 0;
+        int timers = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && (widget == window || window->isAncestorOf(widget))) {
+                paints += event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest;
+                timers += event->type() == QEvent::Timer;
+            }
+            return false;
+        }
+    } counter;
+    counter.window = help;
+    qApp->installEventFilter(&counter);
+    m_VBExtensions::delay(1.5f);
+    qApp->removeEventFilter(&counter);
+
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(counter.timers, 0);
+    m_HTMLHelp::HTMLHelp_CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(boxes.shown().empty());
+}

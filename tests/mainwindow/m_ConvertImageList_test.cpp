@@ -78,6 +78,71 @@ TEST(ImageListCopy, recoloursEachPixel)
         EXPECT_EQ(text(copied(row.in, row.brightness, row.saturation)), text(row.out)) << row.name;
 }
 
+// The disabled form of one pixel, as the toolbars make it.
+QRgb disabled(QRgb pixel, std::int16_t percent)
+{
+    ImageList source;
+    source.add("k", onePixel(pixel));
+    ImageList destination;
+    ImageList_CopyDisabled(source, destination, percent);
+    const QImage copy = destination.picture(1);
+    EXPECT_EQ(copy.format(), QImage::Format_ARGB32) << "an icon with its alpha channel";
+    return copy.isNull() ? 0 : copy.pixel(0, 0);
+}
+
+const PixelCase disabledCases[] = {
+    {"white stays white", 40, 0, qRgba(255, 255, 255, 255), qRgba(255, 255, 255, 255)},
+    {"black becomes the grey 0.4", 40, 0, qRgba(0, 0, 0, 255), qRgba(102, 102, 102, 255)},
+    {"blue: its grey 0.64 moved 0.4 towards white", 40, 0, qRgba(0, 0, 255, 255),
+     qRgba(200, 200, 200, 255)},
+    {"a light grey stays apart from white", 40, 0, qRgba(211, 215, 207, 255),
+     qRgba(227, 227, 227, 255)},
+    {"0 gives the plain grey", 0, 0, qRgba(0, 255, 0, 255), qRgba(33, 33, 33, 255)},
+    {"150 acts as 100: all white", 150, 0, qRgba(0, 0, 0, 255), qRgba(255, 255, 255, 255)},
+    {"-20 acts as 0", -20, 0, qRgba(0, 0, 255, 255), qRgba(163, 163, 163, 255)},
+    {"alpha is kept", 40, 0, qRgba(0, 0, 0, 128), qRgba(102, 102, 102, 128)},
+};
+
+TEST(ImageListCopyDisabled, greysEachPixelTowardsWhite)
+{
+    for (const PixelCase &row : disabledCases)
+        EXPECT_EQ(text(disabled(row.in, row.brightness)), text(row.out)) << row.name;
+}
+
+TEST(ImageListCopyDisabled, lightShadesStayApartWhereAnAddedBrightnessClipsThem)
+{
+    // The greys of a drawn sheet of paper and its outline: an added brightness of 0.4
+    // before the grey makes the light ones all white; the disabled form keeps each shade
+    // apart from the next.
+    const QRgb shades[] = {qRgb(255, 255, 255), qRgb(238, 238, 236), qRgb(211, 215, 207),
+                           qRgb(186, 189, 182), qRgb(136, 138, 133)};
+    int previous = -1;
+    for (const QRgb shade : shades) {
+        const int grey = qRed(disabled(shade, 40));
+        if (previous >= 0) {
+            EXPECT_LT(grey, previous) << text(shade);
+        }
+        previous = grey;
+        if (qRed(shade) > 160) {
+            EXPECT_EQ(qRed(copied(shade, 40, 0)), 255) << text(shade) << ": clipped to white";
+        }
+    }
+}
+
+TEST(ImageListCopyDisabled, keepsKeysAndEntriesWithoutPicture)
+{
+    ImageList source;
+    source.add("a_24", onePixel(qRgb(0, 0, 0)));
+    source.add("missing_24", QImage());
+    ImageList destination;
+    destination.add("old_24", onePixel(qRgb(1, 2, 3)));
+    ImageList_CopyDisabled(source, destination, 40);
+    ASSERT_EQ(destination.count(), 2u);
+    EXPECT_EQ(destination.key(1), "a_24");
+    EXPECT_EQ(destination.key(2), "missing_24");
+    EXPECT_TRUE(destination.picture(2).isNull());
+}
+
 TEST(ImageListCopy, keepsKeysOrderAndEntriesWithoutPicture)
 {
     QImage opaque(4, 3, QImage::Format_RGB32);

@@ -1,6 +1,6 @@
 // The hand-over between real processes of the program. The program writes each command
-// line it opens to its log as one line: "LoadByCommand" and each path after a TAB; these
-// tests read that log.
+// line it opens as one line to its log category "quarn.open", switched on here:
+// "LoadByCommand" and each path after a TAB; these tests read that log.
 #include "platform/InstanceLink.h"
 
 #include "SealedEnvironment.h"
@@ -47,6 +47,8 @@ public:
         settingsWithoutNews();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("quarn.open.info=true"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder);
         process.start(QString::fromStdString(testenv::buildDir() + "/bin/quarn"), arguments);
