@@ -10,6 +10,7 @@
 // prints the same figures for the editor. Run each in a process of its own.
 
 #include "DocumentBench.h"
+#include "ProcessMeasures.h"
 
 #include "VektraCtrl.h"
 
@@ -32,9 +33,6 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 
-#include <malloc.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,14 +44,6 @@
 #include <vector>
 
 namespace {
-
-/// Peak resident memory of the process in bytes.
-double peakResident()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) * 1024.0;
-}
 
 std::string workFolder;
 std::string programPath;
@@ -144,14 +134,8 @@ struct Memory
 
 Memory memoryNow()
 {
-    Memory m;
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0, resident = 0;
-    if (statm >> pages >> resident)
-        m.resident = static_cast<double>(resident) * 4096.0;
-    const struct mallinfo2 info = mallinfo2();
-    m.heap = static_cast<double>(info.uordblks + info.hblkhd);
-    return m;
+    return {static_cast<double>(bench::residentBytes()),
+            static_cast<double>(bench::heapInUseBytes())};
 }
 
 /// Lets the event loop run until nothing is left to do, painting included.
@@ -176,7 +160,8 @@ void report(const char *what, const std::string &path, const Memory &before, con
                 (after.resident - before.resident) / size);
     std::printf("  heap in use %+.1f MB = %.2f bytes per byte of file\n",
                 (after.heap - before.heap) / 1e6, (after.heap - before.heap) / size);
-    std::printf("  peak resident of the process %.1f MB\n", peakResident() / 1e6);
+    std::printf("  peak resident of the process %.1f MB\n",
+                static_cast<double>(bench::peakResidentBytes()) / 1e6);
 }
 
 int openOne(const std::string &path)

@@ -14,6 +14,7 @@
 // source dialect says whether the moves are ordered, as in the HPGL export dialog. The
 // drawing-* formats convert a drawing with the machining values of Export/GCodeOut<row>.
 
+#include "ProcessMeasures.h"
 #include "export/DXFWriter.h"
 #include "export/DrawingConverter.h"
 #include "export/ElementTable.h"
@@ -27,8 +28,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,13 +52,6 @@ int usage()
                 "                    [--rapids-hidden] --to FORMAT\n"
                 "                    [--arcs commands|deviation:MM|count:N] SOURCE OUT\n");
     return 2;
-}
-
-long long peakBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
 class NoProgress : public ProgressSink
@@ -322,6 +314,6 @@ int main(int argc, char **argv)
                 std::chrono::duration<double>(readEnd - readStart).count());
     std::printf("write seconds  %.4f\n",
                 std::chrono::duration<double>(writeEnd - writeStart).count());
-    std::printf("peak bytes     %lld\n", peakBytes());
+    std::printf("peak bytes     %lld\n", bench::peakResidentBytes());
     return 0;
 }

@@ -10,13 +10,12 @@
 // programs of the benchmarks: G-code (G1 moves with a G2 arc by I/J every tenth line),
 // HPGL ("PD x,y;" lines) and a DXF R12 drawing of LINE entities; LINES counts the moves.
 
+#include "ProcessMeasures.h"
 #include "interpret/ElementDump.h"
 #include "interpret/GrafikMachen.h"
 #include "interpret/NCSettings.h"
 
 #include "platform/IniFile.h"
-
-#include <sys/resource.h>
 
 #include <charconv>
 #include <chrono>
@@ -43,24 +42,6 @@ int usage()
     std::fprintf(stderr, "usage: interpret_bench --dialect NAME [--ini PATH] [--dump] FILE\n"
                          "       interpret_bench --generate gcode|hpgl|dxf LINES FILE\n");
     return 2;
-}
-
-/// Peak resident memory of the process in bytes.
-long long peakBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<long long>(usage.ru_maxrss) * 1024;
-}
-
-/// Current resident memory in bytes (from /proc), 0 when unknown.
-long long residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0, resident = 0;
-    if (!(statm >> pages >> resident))
-        return 0;
-    return resident * 4096;
 }
 
 bool readFile(const std::string &path, std::string &bytes)
@@ -212,7 +193,7 @@ int main(int argc, char **argv)
     }
 
     const auto started = std::chrono::steady_clock::now();
-    const long long baseline = residentBytes();
+    const long long baseline = bench::residentBytes();
 
     ReaderInput input;
     platform::ini::Document settingsFile;
@@ -261,7 +242,7 @@ int main(int argc, char **argv)
     const double readSeconds = std::chrono::duration<double>(readEnd - readStart).count();
     const double totalSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const long long peak = peakBytes();
+    const long long peak = bench::peakResidentBytes();
     const double perElement =
         elements ? static_cast<double>(peak - baseline - static_cast<long long>(fileBytes)) /
                        static_cast<double>(elements)

@@ -18,6 +18,7 @@
 //   idle                the open has returned and the events are handled
 
 #include "DocumentBench.h"
+#include "ProcessMeasures.h"
 
 #include "VektraCtrl.h"
 
@@ -38,7 +39,6 @@
 #include <QProgressDialog>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,21 +71,6 @@ long long statusBytes(const char *key)
     return 0;
 }
 
-long long heapBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
-}
-
-/// Processor time of the process so far (user and system), seconds.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 struct Stage
 {
     std::string name;
@@ -104,8 +89,8 @@ bool readDone = false;
 void mark(const std::string &name)
 {
     stages.push_back({name, std::chrono::duration<double>(Clock::now() - started).count(),
-                      cpuSeconds() - cpuAtStart, statusBytes("VmRSS"), statusBytes("VmHWM"),
-                      heapBytes()});
+                      bench::cpuSeconds() - cpuAtStart, statusBytes("VmRSS"), statusBytes("VmHWM"),
+                      bench::heapInUseBytes()});
 }
 
 /// The open's progress box of a large file: its label names the stage running, so the
@@ -250,7 +235,7 @@ int main(int argc, char **argv)
     showMainFrame(window, QSize(1280, 900));
 
     started = Clock::now();
-    cpuAtStart = cpuSeconds();
+    cpuAtStart = bench::cpuSeconds();
     mark("start");
     m_Files::LoadByCommand({path});
     const double returned = std::chrono::duration<double>(Clock::now() - started).count();

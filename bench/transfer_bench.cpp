@@ -20,6 +20,7 @@
 //       it to FILE as Windows-1252 and prints result, bytes, lines, nuls, first_data_epoch,
 //       end_epoch, document_s, cpu_s, max_stall_ms, max_stall_at_s, dialect and elements
 //       (the count of that dialect's reader; 0 for plain text) and max_rss_kb.
+#include "ProcessMeasures.h"
 #include "transfer/Reception.h"
 #include "transfer/SendJob.h"
 #include "transfer/TransferOptions.h"
@@ -37,8 +38,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -151,29 +150,14 @@ bool wholeNumber(const std::string &text, int &value)
     return true;
 }
 
-double cpuSeconds()
+long long maxRssKb()
 {
-    rusage usage = {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return bench::peakResidentBytes() / 1024;
 }
 
-long maxRssKb()
+long long residentKb()
 {
-    rusage usage = {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-/// The resident memory now, in kB.
-long residentKb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    if (!(statm >> pages >> resident))
-        return 0;
-    return resident * 4;
+    return bench::residentBytes() / 1024;
 }
 
 double epochNow()
@@ -284,8 +268,8 @@ int sendFile(const transfer::SendOptions &send, const std::string &path, bool fr
             job.cancel();
         });
     StallProbe probe;
-    const long rssStart = residentKb();
-    const double cpuBefore = cpuSeconds();
+    const long long rssStart = residentKb();
+    const double cpuBefore = bench::cpuSeconds();
     QElapsedTimer clock;
     clock.start();
     probe.start();
@@ -293,8 +277,8 @@ int sendFile(const transfer::SendOptions &send, const std::string &path, bool fr
     loop.exec();
     probe.stop();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpuBefore;
-    const long rssEnd = residentKb();
+    const double cpu = bench::cpuSeconds() - cpuBefore;
+    const long long rssEnd = residentKb();
     port.close();
 
     const transfer::SendJob::State state = job.state();
@@ -394,7 +378,7 @@ int receiveFile(const transfer::ReceiveOptions &receive, const std::string &ini,
                 loop.quit();
         });
     StallProbe probe;
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = bench::cpuSeconds();
     probe.start();
     reception.start(config);
     loop.exec();
@@ -422,7 +406,7 @@ int receiveFile(const transfer::ReceiveOptions &receive, const std::string &ini,
               << "\nlines=" << document.LineCount() << "\nnuls=" << reception.nulCount()
               << "\nfirst_data_epoch=" << fixed(firstData, 6)
               << "\nend_epoch=" << fixed(endEpoch, 6) << "\ndocument_s=" << fixed(documentSeconds)
-              << "\ncpu_s=" << fixed(cpuSeconds() - cpuBefore)
+              << "\ncpu_s=" << fixed(bench::cpuSeconds() - cpuBefore)
               << "\nmax_stall_ms=" << fixed(probe.longestMs(), 1)
               << "\nmax_stall_at_s=" << fixed(probe.longestAtS()) << "\ndialect=" << entry
               << "\nelements=" << elements << "\nmax_rss_kb=" << maxRssKb() << '\n';

@@ -4,6 +4,7 @@
 // Memory figures are counters: bytes of resident memory per move added before the first
 // frame, and the draw arrays (the copy made for drawing) apart.
 
+#include "ProcessMeasures.h"
 #include "viewcontrol/engine/VktControl.h"
 
 #include <benchmark/benchmark.h>
@@ -25,17 +26,6 @@ constexpr int kMoves = 500000;
 constexpr int kPerRow = 1000;
 constexpr std::uint32_t kColors[10] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF,
                                        0xFFFF00, 0x0080FF, 0x8000FF, 0x808080, 0x004080};
-
-long residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * 4096;
-}
 
 void wait(int ms)
 {
@@ -68,8 +58,8 @@ struct View
 {
     std::unique_ptr<VktControl> control;
     QWidget *window = nullptr;
-    long rssBeforeFill = 0;
-    long rssAfterFill = 0;
+    long long rssBeforeFill = 0;
+    long long rssAfterFill = 0;
 };
 
 // The window is shown (and painted once, empty) before the moves are added, so that
@@ -85,10 +75,10 @@ View makeView(int antiAliasing, bool filled = true)
     for (int i = 0; i < 500 && v.control->OpenGLInfo().empty(); ++i)
         wait(10);
     wait(50);
-    v.rssBeforeFill = residentBytes();
+    v.rssBeforeFill = bench::residentBytes();
     if (filled)
         fill(*v.control);
-    v.rssAfterFill = residentBytes();
+    v.rssAfterFill = bench::residentBytes();
     return v;
 }
 
@@ -97,7 +87,7 @@ void BM_FirstFrame(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         View v = makeView(0);
-        const long rssBeforeFrame = residentBytes();
+        const long long rssBeforeFrame = bench::residentBytes();
         state.ResumeTiming();
         v.control->Render();
         v.control->finishGL();
@@ -105,7 +95,7 @@ void BM_FirstFrame(benchmark::State &state)
         state.counters["store_bytes_per_move"] = double(v.rssAfterFill - v.rssBeforeFill) / kMoves;
         state.counters["draw_array_bytes_per_move"] = double(v.control->drawCacheBytes()) / kMoves;
         state.counters["first_frame_rss_growth_per_move"] =
-            double(residentBytes() - rssBeforeFrame) / kMoves;
+            double(bench::residentBytes() - rssBeforeFrame) / kMoves;
         v.control.reset();
         state.ResumeTiming();
     }
